@@ -1,0 +1,64 @@
+// DOS text files as the program reads and writes them: every line feed
+// written becomes CR LF; on reading every CR is dropped and a Ctrl-Z ends the
+// file. Binary mode (the help file) passes bytes as they are. Every write is
+// checked: a file that failed once stays failed, and close() reports it.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+class DosFile {
+public:
+    enum class Mode {
+        read,         // "rt"
+        write,        // "wt": created or emptied
+        append,       // "at": created when missing
+        append_read,  // "a+t": created when missing, read from the start
+        read_binary,  // "rb"
+    };
+
+    DosFile() = default;
+    ~DosFile();
+    DosFile(const DosFile&) = delete;
+    DosFile& operator=(const DosFile&) = delete;
+
+    // Opens `path` (found as resolve_dos_path finds it). False when it cannot.
+    bool open(const std::string& path, Mode mode);
+    bool is_open() const { return file_ != nullptr; }
+
+    // One line read with a limit of `limit` bytes: at most limit - 1
+    // characters, stopping after a line feed, which is kept. A longer line
+    // comes as several pieces. False at the end of the file with nothing read.
+    bool read_line(std::string& out, size_t limit);
+
+    // One character as text mode gives it (CR dropped, Ctrl-Z the end), or
+    // EOF; unget puts one character back.
+    int get();
+    void unget(int c);
+
+    // Writes the text, each "\n" as CR LF in text mode. False on failure.
+    bool write(std::string_view text);
+
+    // Binary mode: position, and raw bytes.
+    bool seek(long offset);
+    size_t read_bytes(void* buffer, size_t count);
+    long size();
+
+    // Pushes written data to the kernel; with durable, to the disk too.
+    bool flush(bool durable = false);
+    // Closes the file. False when it failed at any point of its life.
+    bool close();
+    bool failed() const { return failed_; }
+    int fd() const;
+
+    // Text mode reads stop for good at a Ctrl-Z.
+    static constexpr int kCtrlZ = 0x1A;
+
+private:
+    std::FILE* file_ = nullptr;
+    Mode mode_ = Mode::read;
+    bool failed_ = false;
+    bool at_end_ = false;
+    std::string out_buffer_;
+};

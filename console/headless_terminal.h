@@ -1,0 +1,58 @@
+// A terminal without a screen: keys come from a script, presents are counted
+// and the model is there to be read. Tests drive whole runs with it, and a
+// run with no terminal (from a scheduler) draws into it.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "console/terminal.h"
+
+// Thrown when the program waits for a key that the script does not hold.
+struct KeyScriptExhausted : std::runtime_error {
+    KeyScriptExhausted() : std::runtime_error("the program waited for a key and none was left") {}
+};
+
+class HeadlessTerminal final : public Terminal {
+public:
+    explicit HeadlessTerminal(bool interactive = true) : interactive_(interactive) {}
+
+    // One key, typed when the program next waits for a key.
+    void type(uint16_t code) { script_.push_back({code}); }
+    // Characters typed one at a time.
+    void type_text(const std::string& text);
+    // Keys typed all at once: what the program has not read when it empties
+    // the keyboard buffer is lost, as on the PC.
+    void type_ahead(std::vector<uint16_t> codes) { script_.push_back(std::move(codes)); }
+
+    // Runs each time the program waits for a key, before the key is taken.
+    std::function<void(const ScreenModel&)> on_wait;
+
+    size_t keys_left() const;
+    int bells() const { return bells_; }
+    bool started() const { return started_; }
+    bool finished() const { return finished_; }
+    bool restored_shell() const { return restored_shell_; }
+
+    void start() override { started_ = true; }
+    void present(const ScreenModel&) override { ++presents_; }
+    uint16_t wait_key() override;
+    bool key_waiting() override { return !pending_.empty(); }
+    void flush_keys() override { pending_.clear(); }
+    void bell() override { ++bells_; }
+    void finish(const ScreenModel&, bool restore_shell) override;
+    bool interactive() const override { return interactive_; }
+
+private:
+    bool interactive_;
+    std::deque<std::vector<uint16_t>> script_;
+    std::deque<uint16_t> pending_;
+    ScreenModel last_screen_;
+    int presents_ = 0;
+    int bells_ = 0;
+    bool started_ = false, finished_ = false, restored_shell_ = false;
+};

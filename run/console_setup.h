@@ -1,0 +1,3 @@
+#pragma once
+// Video, the saved screen and cursor, the quit keys and the help definition.
+void set_up_console();

@@ -1,0 +1,50 @@
+// The process-wide values of a run, all in one place: paths, configuration,
+// date stamp, modes and the screen found at start-up. Set once at start-up
+// (the web page path is completed by the body file phase) and read by every
+// phase.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "console/screen_model.h"
+
+enum class RunMode { edit, import, none };
+
+struct RunPaths {
+    std::string help_file;
+    std::string config_file;
+    std::string start_template;
+    std::string end_template;
+    std::string body_file;
+    std::string import_file;
+    std::string web_page;      // the home directory until the body phase completes it
+    std::string work_file;
+    std::string newsletter;    // configuration line 2, "\" read as "/"
+};
+
+struct RunState {
+    std::string program_path;
+    std::string home_directory;
+    RunPaths paths;
+
+    // VARNOK.CFG
+    std::string reserved_line;     // line 1
+    std::string newsletter_line;   // line 2 as written
+    std::string board_name;        // line 3
+    unsigned long reserved_number = 0;
+    bool reserved_number_set = false;
+    int page_limit = 0;
+
+    std::string date_stamp;        // "Jan  5 1996"
+    RunMode mode = RunMode::edit;
+    bool quiet = false;
+    int colour_scheme = 0;
+
+    std::unique_ptr<ScreenModel> saved_screen;
+    int saved_cursor_row = 0, saved_cursor_col = 0;
+    uint8_t start_attr = 0x07;     // the text attribute found at the cursor at start-up
+};
+
+RunState& the_run();
+void reset_run_state();

@@ -1,0 +1,19 @@
+// The screens, boxes and pauses that every run shares.
+#pragma once
+
+#include <cstdint>
+
+// add_shadow(0x07) on the active window.
+void box_shadow();
+// Waits `ticks` clock ticks; 0 stands for 15.
+void pause(uint16_t ticks);
+
+void draw_backdrop();
+void draw_status_line();
+void show_welcome_box();
+void show_opening_screens();
+void show_closing_screens();
+// Opens the closing box (the end of a run and a confirmed quit).
+void open_closing_box();
+void show_usage_box();
+void show_config_error_box();

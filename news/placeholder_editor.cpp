@@ -1,0 +1,3 @@
+// Placeholder until the page editor lands.
+#include "news/page_editor.h"
+void run_page_editor() {}

@@ -17,7 +17,7 @@ struct KeyScriptExhausted : std::runtime_error {
     KeyScriptExhausted() : std::runtime_error("the program waited for a key and none was left") {}
 };
 
-class HeadlessTerminal final : public Terminal {
+class HeadlessTerminal : public Terminal {
 public:
     explicit HeadlessTerminal(bool interactive = true) : interactive_(interactive) {}
 

@@ -1,0 +1,123 @@
+// The page editor: editor pages of 15 lines of 71 characters typed into the
+// kit's form in the edit window, each appended to the import file when the
+// operator saves it.
+#include "news/page_editor.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <span>
+#include <string>
+
+#include "console/dos_file.h"
+#include "console/dos_path.h"
+#include "console/form.h"
+#include "console/key_codes.h"
+#include "console/keyboard.h"
+#include "console/window.h"
+#include "run/open_files.h"
+#include "run/run_end.h"
+#include "run/run_state.h"
+#include "run/screens.h"
+
+namespace {
+
+constexpr int kLines = 15;
+constexpr int kLineWidth = 71;
+// One "*" per column: every line admits any printable character, 71 wide.
+const std::string kLineFormat(kLineWidth, '*');
+constexpr int kHelpCategory = 1;
+
+constexpr const char* kEditTitle = "[EDIT - F4 Saves & Quits, PgDn for extra Page, ESC Aborts]";
+constexpr const char* kSaveQuestion = "\n Save this information? \033A>Y\b";
+constexpr const char* kNextPageQuestion = "\n Save & Do another Page? \033A>Y\b";
+
+constexpr uint8_t kEditBorderAttr = 0x7F, kEditAttr = 0x7E, kEditTitleAttr = 0x71, kFieldAttr = 0x70;
+constexpr uint8_t kPromptAttr = 0x3F;
+
+// The 15 line buffers: 71 characters and a terminator each. The same buffers
+// serve every editor page of the run.
+using PageText = std::array<std::array<char, kLineWidth + 1>, kLines>;
+
+void open_edit_window() {
+    if (open_window(5, 2, 21, 77, border_double_top, kEditBorderAttr, kEditAttr) == 0) fatal_error(1);
+    box_shadow();
+    set_title(kEditTitle, title_centre, kEditTitleAttr);
+    set_text_attr(kEditAttr);
+}
+
+// One read of the form over the page; gives the key that ended it. A form
+// that cannot be built would end no read, so the run ends with the kit's
+// error instead of looping.
+uint16_t edit_page(PageText& page, int field_mode) {
+    uint16_t last_key = 0;
+    bool built = begin_form(kFieldAttr, kEditAttr) == 0;
+    for (int n = 0; built && n < kLines; ++n)
+        built = define_field(n, 1, std::span<char>(page[n]), kLineFormat, 0, field_mode, nullptr, kHelpCategory) == 0;
+    if (!built || set_form_key_reader(read_editor_key, last_key) != 0 || read_form() != 0) fatal_error(1);
+    return last_key;
+}
+
+// A yes/no prompt box over the edit window; keys typed before it appeared do
+// not answer it.
+char ask_on_prompt(const char* question) {
+    if (open_window(9, 24, 13, 57, border_single, kPromptAttr, kPromptAttr) == 0) fatal_error(1);
+    box_shadow();
+    window_puts(question);
+    flush_keyboard();
+    char answer = ask_key("YN", 'Y');
+    close_window();
+    return answer;
+}
+
+// Appends the page to the import file: 15 lines of 71 characters, each with
+// CR LF. When a write fails the page's partial lines are taken off again, so
+// the file keeps exactly the pages saved before, and the run ends.
+void append_page(const PageText& page) {
+    const std::string path = resolve_dos_path(the_run().paths.import_file);
+    DosFile file;
+    OpenFileGuard guard(file);
+    if (!file.open(path, DosFile::Mode::append)) fatal_error(6);
+    const long size_before = file.size();
+    bool written = size_before >= 0;
+    for (const auto& line : page) written = written && file.write(std::string(line.data()) + "\n");
+    written = file.close() && written;
+    if (!written) {
+        // Closed first, so that nothing still buffered lands after the cut.
+        if (size_before >= 0) [[maybe_unused]] int cut = truncate(path.c_str(), size_before);
+        fatal_error(6);
+    }
+}
+
+}  // namespace
+
+uint16_t read_editor_key(int& end_flag) {
+    uint16_t code = read_key();
+    if (code == key::f4 || code == key::pgdn) end_flag = 1;
+    return code;
+}
+
+void run_page_editor() {
+    PageText page{};
+    for (;;) {
+        bool another_page = false;
+        int field_mode = field_blank;
+        open_edit_window();
+        char answer = 'N';
+        while (answer != 'Y') {
+            uint16_t last_key = edit_page(page, field_mode);
+            answer = 'N';
+            if (last_key == key::f4) {
+                answer = ask_on_prompt(kSaveQuestion);
+                another_page = false;
+            } else if (last_key == key::pgdn) {
+                answer = ask_on_prompt(kNextPageQuestion);
+                if (answer == 'Y') another_page = true;
+            }
+            field_mode = field_keep;
+        }
+        append_page(page);
+        close_window();
+        if (!another_page) return;
+    }
+}

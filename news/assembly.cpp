@@ -1,0 +1,113 @@
+#include "news/assembly.h"
+
+#include <cerrno>
+
+#include "console/dos_path.h"
+#include "console/screen_ops.h"
+#include "console/window.h"
+#include "news/assembly_windows.h"
+#include "news/checked_output.h"
+#include "news/earlier_pages.h"
+#include "news/import_file.h"
+#include "news/newsletter_prompts.h"
+#include "news/page_layout.h"
+#include "news/replace_file.h"
+#include "run/open_files.h"
+#include "run/run_end.h"
+#include "run/screens.h"
+
+namespace {
+
+constexpr const char* kWorkFileUnreadable = "\n  *** Problem with Temporary Newsletter \r\n ";
+constexpr const char* kNewsletterRole = "the newsletter file";
+
+void open_body_file(DosFile& body, const std::string& path) {
+    if (body.open(path, DosFile::Mode::read)) return;
+    show_missing_body_file_box();
+    show_usage_box();
+    end_process(1);
+}
+
+// The new page: header of the scheme, the body lines unchanged, footer.
+void write_new_page(DosFile& body, CheckedOutput& work, int colour_scheme) {
+    work.write(page_layout::page_header(colour_scheme, the_run().date_stamp));
+    std::string line;
+    while (body.read_line(line, kImportLineLimit)) work.write(line);
+    work.write(page_layout::page_footer());
+}
+
+// Import mode never prompts: a missing newsletter is created empty. One that
+// cannot be opened at all ends the run before anything is lost: the old
+// newsletter, the import file with the news and the web page stay as they are.
+void open_newsletter_for_import(DosFile& source, const std::string& path) {
+    errno = 0;
+    if (!source.open(path, DosFile::Mode::append_read))
+        end_on_file_failure(1, "open", kNewsletterRole, path, errno);
+}
+
+// Returns false when the new newsletter starts empty (edit mode, the
+// operator's choice); otherwise `source`, if open, holds the earlier pages.
+bool open_earlier_pages(RunMode mode, int page_limit, bool quiet, DosFile& source, DosFile& work) {
+    const std::string& path = the_run().paths.newsletter;
+    if (mode == RunMode::import) {
+        open_newsletter_for_import(source, path);
+        return true;
+    }
+    if (mode != RunMode::edit || page_limit == 0) return true;
+    // A quit at a prompt closes the work file before deleting it.
+    OpenFileGuard guard(work);
+    return choose_earlier_pages_source(source, path, quiet);
+}
+
+void end_for_unreadable_work_file(const RunPaths& p) {
+    clear_screen();
+    close_run_files();
+    remove_dos_file(p.body_file);
+    remove_dos_file(p.work_file);
+    remove_dos_file(p.import_file);
+    end_process(1, kWorkFileUnreadable);
+}
+
+// The work file takes the place of the newsletter in one rename. Until then
+// the old newsletter is untouched; any failure leaves it, and the run's
+// files with the operator's news, as they were.
+void replace_newsletter(const RunPaths& p) {
+    DosFile work;
+    if (!work.open(p.work_file, DosFile::Mode::read)) end_for_unreadable_work_file(p);
+    FileReplacement newsletter;
+    errno = 0;
+    if (!newsletter.begin(p.newsletter)) end_on_file_failure(1, "write", kNewsletterRole, p.newsletter, errno);
+    CheckedOutput out(newsletter.file(), 1, kNewsletterRole, p.newsletter);
+    std::string line;
+    while (work.read_line(line, kNewsletterLineLimit)) out.write(line);
+    errno = 0;
+    if (!newsletter.commit()) out.fail(errno);
+}
+
+}  // namespace
+
+void assemble_newsletter(RunMode mode, int page_limit, int colour_scheme, bool quiet) {
+    const RunPaths& p = the_run().paths;
+    DosFile body;
+    open_body_file(body, p.body_file);
+    DosFile work;
+    if (!work.open(p.work_file, DosFile::Mode::write)) fatal_error(7);
+    CheckedOutput work_out(work, 7, "the work file", p.work_file);
+    open_activity_window();
+    write_new_page(body, work_out, colour_scheme);
+    report_imported_file_processed();
+    body.close();
+
+    DosFile source;
+    if (open_earlier_pages(mode, page_limit, quiet, source, work) && source.is_open())
+        copy_earlier_pages(source, work_out, page_limit);
+    report_bbs_format_processing();
+    source.close();
+    work_out.close();
+
+    replace_newsletter(p);
+    remove_dos_file(p.body_file);
+    remove_dos_file(p.import_file);
+    remove_dos_file(p.work_file);
+    close_window();
+}

@@ -1,0 +1,31 @@
+#include "news/body_file.h"
+
+#include "console/kit_strings.h"
+#include "news/checked_output.h"
+#include "news/import_file.h"
+#include "news/news_text.h"
+#include "news/page_layout.h"
+#include "run/run_end.h"
+
+namespace {
+constexpr size_t kBodyColumns = 72;
+}
+
+std::string body_text(std::string piece) {
+    // The line feed that ends a news line becomes a trailing blank.
+    for (char& c : piece)
+        if (c == '\n' || c == '\r') c = ' ';
+    set_length(piece, kBodyColumns);
+    return piece;
+}
+
+void write_body_file(const std::string& import_path, const std::string& body_path) {
+    DosFile import;
+    open_import_file(import, import_path);
+    DosFile body;
+    if (!body.open(body_path, DosFile::Mode::write)) fatal_error(7);
+    CheckedOutput out(body, 7, "the body file", body_path);
+    std::string piece;
+    while (import.read_line(piece, kImportLineLimit)) out.write(page_layout::body_line(body_text(news_text(piece, false))));
+    out.close();
+}

@@ -1,0 +1,27 @@
+#include "news/checked_output.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "run/run_end.h"
+
+void end_on_file_failure(int exit_code, const std::string& action, const std::string& role,
+                         const std::string& path, int error) {
+    std::string reason = error != 0 ? std::strerror(error) : "unknown error";
+    end_process(exit_code, "\nvarnok: cannot " + action + " " + role + " " + path + ": " + reason + "\n");
+}
+
+void CheckedOutput::write(std::string_view text) {
+    errno = 0;
+    if (!file_.write(text)) fail(errno);
+}
+
+void CheckedOutput::close() {
+    errno = 0;
+    if (!file_.close()) fail(errno);
+}
+
+void CheckedOutput::fail(int error) {
+    file_.close();
+    end_on_file_failure(exit_code_, "write", role_, path_, error);
+}

@@ -1,0 +1,13 @@
+// The import file as both passes read it.
+#pragma once
+
+#include <string>
+
+#include "console/dos_file.h"
+
+// Import file, body file and templates are read 80 characters at a time.
+inline constexpr size_t kImportLineLimit = 81;
+
+// Opens the import file for reading; when there is none, shows the missing
+// import box and ends the run with fatal error 7.
+void open_import_file(DosFile& file, const std::string& path);

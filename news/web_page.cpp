@@ -1,0 +1,69 @@
+#include "news/web_page.h"
+
+#include <cerrno>
+
+#include "news/checked_output.h"
+#include "news/import_file.h"
+#include "news/news_text.h"
+#include "news/replace_file.h"
+#include "run/run_end.h"
+
+namespace {
+
+constexpr const char* kHead = "<HTML>\n<HEAD>\n<TITLE> Newsletter by Varnoke! </TITLE>\n</HEAD>\n";
+constexpr const char* kDefaultStart = "\n<body> \n";
+constexpr const char* kCentre = "\n<center> \n";
+constexpr const char* kBoardBefore = "<h1>", *kBoardAfter = " <I>Newsletter</I></h1>\n<br>\n";
+constexpr const char* kDateBefore = "<h3>Last updated on ", *kDateAfter = " </h3>\n</center>\n";
+constexpr const char* kNewsStart = "<hr>\n<PRE>\n<STRONG>\n\n";
+constexpr const char* kNewsEnd = "\n</STRONG>\n</pre>\n\n\n<hr>\n";
+constexpr const char* kDefaultEnd =
+    "<center>\n"
+    "<H2>Back to the <a href=default.htm>Home Page</a></H2>\n\n"
+    "<p><img src=wcpower.gif  alt=[Wildcat! Power] border=2 height=60 width=200 >&reg;</p>\n\n"
+    "</center>\n";
+constexpr const char* kCreditStart = "<p>\n<br>\n<center>\n<hr>\n";
+constexpr const char* kCredit = "<h3>Newsletter made with Varnoke!</h3>\n";
+constexpr const char* kFoot = "</center>\n<hr>\n<center>\n\n</BODY>\n</HTML>\n";
+
+// A template is copied piece by piece, unchanged; a missing one leaves its
+// default text in its place.
+void copy_template_or(const std::string& path, const char* default_text, CheckedOutput& out) {
+    DosFile file;
+    if (!file.open(path, DosFile::Mode::read)) {
+        out.write(default_text);
+        return;
+    }
+    std::string piece;
+    while (file.read_line(piece, kImportLineLimit)) out.write(piece);
+}
+
+void write_news_lines(DosFile& import, CheckedOutput& out) {
+    std::string piece;
+    // The news goes in as it is, not escaped: the operator may type HTML.
+    while (import.read_line(piece, kImportLineLimit)) out.write(" " + news_text(piece, true));
+}
+
+}  // namespace
+
+void write_web_page(const WebPageSources& sources, const std::string& path) {
+    DosFile import;
+    open_import_file(import, sources.import_file);
+    FileReplacement page;
+    if (!page.begin(path)) fatal_error(7);
+    CheckedOutput out(page.file(), 7, "the web page", path);
+    out.write(kHead);
+    copy_template_or(sources.start_template, kDefaultStart, out);
+    out.write(kCentre);
+    out.write(kBoardBefore + sources.board_name + kBoardAfter);
+    out.write(kDateBefore + sources.date_stamp + kDateAfter);
+    out.write(kNewsStart);
+    write_news_lines(import, out);
+    out.write(kNewsEnd);
+    copy_template_or(sources.end_template, kDefaultEnd, out);
+    out.write(kCreditStart);
+    out.write(kCredit);
+    out.write(kFoot);
+    errno = 0;
+    if (!page.commit()) out.fail(errno);
+}

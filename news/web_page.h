@@ -1,0 +1,17 @@
+// The second pass over the import file: the web page of the newest news,
+// between the optional start and end templates.
+#pragma once
+
+#include <string>
+
+struct WebPageSources {
+    std::string import_file;
+    std::string start_template;
+    std::string end_template;
+    std::string board_name;
+    std::string date_stamp;
+};
+
+// Replaces the web page at `path` whole. Ends the run when the import file
+// cannot be read (with the missing import box) or the page cannot be made.
+void write_web_page(const WebPageSources& sources, const std::string& path);

@@ -1,11 +1,172 @@
-// Placeholder until the renderer lands.
 #include "console/terminal_ncurses.h"
-NcursesTerminal::NcursesTerminal() {}
-NcursesTerminal::~NcursesTerminal() {}
-void NcursesTerminal::start() {}
-void NcursesTerminal::present(const ScreenModel&) {}
-uint16_t NcursesTerminal::wait_key() { return 0x011B; }
-bool NcursesTerminal::key_waiting() { return false; }
-void NcursesTerminal::flush_keys() {}
-void NcursesTerminal::bell() {}
-void NcursesTerminal::finish(const ScreenModel&, bool) {}
+
+#include <curses.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "console/terminal_capabilities.h"
+#include "console/terminal_final_screen.h"
+#include "console/terminal_input.h"
+#include "console/terminal_painter.h"
+#include "console/terminal_resize.h"
+#include "console/terminal_signals.h"
+
+namespace {
+
+// xterm sends Alt-x as the 8-bit character "ø" unless told to send ESC "x";
+// its setting is saved on the way in and put back on the way out. Other
+// terminals send ESC "x" already and ignore these.
+constexpr const char* kXtermAltSendsEscape = "\x1b[?1036s\x1b[?1036h";
+constexpr const char* kXtermAltRestore = "\x1b[?1036r";
+
+bool talks_to_xterm() {
+    const char* term = std::getenv("TERM");
+    return term && std::strncmp(term, "xterm", 5) == 0 && !std::getenv("TMUX") && !std::getenv("STY");
+}
+
+// Keys the program reads itself: no echo, no line editing, CR kept as CR
+// (Enter) apart from LF (Ctrl-Enter), no flow control so Ctrl-S and Ctrl-Q
+// arrive, and of the signal characters only INTR: Ctrl-C still ends the
+// program through SIGINT even while it pauses, but Ctrl-Z, Ctrl-\ and
+// Ctrl-Y (a delayed suspend on some systems) are plain keys.
+void set_key_modes() {
+    cbreak();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    typeahead(-1);
+    termios modes;
+    if (tcgetattr(STDIN_FILENO, &modes) == 0) {
+        modes.c_iflag &= ~(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP);
+        modes.c_lflag &= ~(ICANON | ECHO | IEXTEN);
+        modes.c_lflag |= ISIG;
+        modes.c_cc[VQUIT] = _POSIX_VDISABLE;
+        modes.c_cc[VSUSP] = _POSIX_VDISABLE;
+#ifdef VDSUSP
+        modes.c_cc[VDSUSP] = _POSIX_VDISABLE;
+#endif
+        modes.c_cc[VMIN] = 1;
+        modes.c_cc[VTIME] = 0;
+        tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    }
+    def_prog_mode();   // curses puts these modes back whenever it resumes
+}
+
+ColourDepth start_colours() {
+    if (!has_colors() || start_color() == ERR || COLOR_PAIRS < 2) return ColourDepth::none;
+    return COLORS >= 16 ? ColourDepth::sixteen : ColourDepth::eight;
+}
+
+uint8_t erase_character(const termios& modes, bool have_modes) {
+    if (!have_modes || modes.c_cc[VERASE] == _POSIX_VDISABLE) return 0x7F;
+    return static_cast<uint8_t>(modes.c_cc[VERASE]);
+}
+
+void write_all(const std::string& bytes) {
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+struct NcursesTerminal::State {
+    SCREEN* screen = nullptr;
+    termios shell_modes{};
+    bool have_modes = false;
+    bool xterm = false;
+    bool finished = false;
+    ColourDepth depth = ColourDepth::none;
+    GlyphTable glyphs{};
+    std::unique_ptr<CursesPainter> painter;
+    std::unique_ptr<TerminalInput> input;
+};
+
+NcursesTerminal::NcursesTerminal() : state_(std::make_unique<State>()) {}
+
+NcursesTerminal::~NcursesTerminal() {
+    if (state_->screen && !state_->finished) finish(ScreenModel{}, true);
+}
+
+void NcursesTerminal::start() {
+    State& s = *state_;
+    if (s.screen || s.finished) return;
+    std::setlocale(LC_ALL, "");
+    std::fflush(stdout);
+    s.have_modes = tcgetattr(STDIN_FILENO, &s.shell_modes) == 0;
+    // Our handlers go in first, so that curses installs none of its own.
+    arm_terminal_restore(STDOUT_FILENO, STDIN_FILENO, s.have_modes ? &s.shell_modes : nullptr);
+    int wake = watch_resizes();
+    s.screen = newterm(nullptr, stdout, stdin);
+    if (!s.screen) {
+        stop_watching_resizes();
+        disarm_terminal_restore();
+        const char* term = std::getenv("TERM");
+        throw std::runtime_error(std::string("cannot use the terminal type \"") + (term ? term : "") +
+                                 "\"; set TERM to one this system knows, such as xterm-256color");
+    }
+    set_term(s.screen);
+    set_key_modes();
+    s.depth = start_colours();
+    s.glyphs = make_glyph_table();
+    s.painter = std::make_unique<CursesPainter>(s.depth, s.glyphs);
+    s.input = std::make_unique<TerminalInput>(STDIN_FILENO, escape_delay_from_environment(),
+                                              erase_character(s.shell_modes, s.have_modes), wake);
+    s.xterm = talks_to_xterm();
+    if (s.xterm) putp(kXtermAltSendsEscape);
+    set_terminal_reset_bytes(terminal_reset_bytes(LINES) + (s.xterm ? kXtermAltRestore : ""));
+}
+
+void NcursesTerminal::follow_resize() {
+    if (!take_resize()) return;
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+        resizeterm(size.ws_row, size.ws_col);
+    state_->painter->repaint();
+}
+
+void NcursesTerminal::present(const ScreenModel& screen) {
+    if (!state_->painter || state_->finished) return;
+    follow_resize();
+    state_->painter->paint(screen);
+}
+
+uint16_t NcursesTerminal::wait_key() {
+    if (!state_->input || state_->finished) throw std::runtime_error("a key was read without a terminal");
+    for (;;) {
+        if (std::optional<uint16_t> code = state_->input->next_key()) return *code;
+        follow_resize();
+    }
+}
+
+bool NcursesTerminal::key_waiting() { return state_->input && !state_->finished && state_->input->key_waiting(); }
+
+void NcursesTerminal::flush_keys() {
+    if (state_->input && !state_->finished) state_->input->flush();
+}
+
+void NcursesTerminal::bell() {
+    if (state_->screen && !state_->finished) beep();
+    else write_all("\a");
+}
+
+void NcursesTerminal::finish(const ScreenModel& final_screen, bool restore_shell) {
+    State& s = *state_;
+    if (!s.screen || s.finished) return;
+    s.finished = true;
+    endwin();
+    if (s.xterm) write_all(kXtermAltRestore);
+    delscreen(s.screen);
+    s.screen = nullptr;
+    if (s.have_modes) tcsetattr(STDIN_FILENO, TCSADRAIN, &s.shell_modes);
+    disarm_terminal_restore();
+    stop_watching_resizes();
+    if (!restore_shell) write_all(final_screen_text(final_screen, s.depth, s.glyphs));
+}

@@ -2,6 +2,8 @@
 // Unicode, PC colours, keys decoded into PC key codes.
 #pragma once
 
+#include <memory>
+
 #include "console/terminal.h"
 
 class NcursesTerminal final : public Terminal {
@@ -17,4 +19,9 @@ public:
     void bell() override;
     void finish(const ScreenModel& final_screen, bool restore_shell) override;
     bool interactive() const override { return true; }
+
+private:
+    struct State;
+    void follow_resize();
+    std::unique_ptr<State> state_;
 };

@@ -1,0 +1,157 @@
+# Helpers for tests of the built program on a real terminal: each test file
+# gets its own tmux server (tmux -L, no config file), windows of a chosen
+# size running a plain shell, keys in with send-keys, the screen out with
+# capture-pane. Waits poll the screen until a deadline instead of sleeping.
+# Logs (screens at each failure, the temp dir) are kept only on failure.
+#
+# Source it from a test script run as: bash script <path-to-varnok> <build-dir>
+
+set -u
+
+VK_BINARY=$(realpath "${1:?usage: $0 <path-to-varnok> <build-dir>}")
+VK_BUILD_DIR=${2:-.}
+VK_SOCKET="vk-$(basename "$0" .sh)-$$"
+VK_TMP=$(mktemp -d /tmp/varnoke-tmux-XXXXXX)
+VK_LOG="$VK_TMP/log"
+VK_TIMEOUT=${VK_TIMEOUT:-10}   # seconds a wait may take
+VK_PANE=""
+VK_FAILED=0
+: >"$VK_LOG"
+
+vk_tmux() { tmux -L "$VK_SOCKET" -f /dev/null "$@"; }
+
+vk_cleanup() {
+    vk_tmux kill-server >/dev/null 2>&1
+    if [ "$VK_FAILED" = 0 ]; then
+        rm -rf "$VK_TMP"
+    else
+        echo "logs kept in $VK_TMP" >&2
+    fi
+}
+trap vk_cleanup EXIT
+
+vk_log() { printf '%s\n' "$*" >>"$VK_LOG"; }
+
+# Fails the test with a reason; the last screen goes to the log and stderr.
+vk_fail() {
+    VK_FAILED=1
+    {
+        echo "FAIL: $*"
+        if [ -n "$VK_PANE" ]; then
+            echo "--- screen of $VK_PANE ---"
+            vk_screen
+            echo "---"
+        fi
+    } | tee -a "$VK_LOG" >&2
+    exit 1
+}
+
+vk_pass() { echo "PASS: $*"; }
+
+# A fresh board: VARNOK.CFG, DISP/, HTTP/ and a link to the program, so
+# that the board is the program's home directory. Prints the directory.
+# With "no-config" the board has no VARNOK.CFG.
+vk_new_board() {
+    local board
+    board=$(mktemp -d "$VK_TMP/board-XXXXXX")
+    mkdir -p "$board/DISP" "$board/HTTP"
+    ln -s "$VK_BINARY" "$board/varnok"
+    if [ "${1:-}" != no-config ]; then
+        printf 'reserved\r\nNEWS.BBS\r\nTest Board\r\n0\r\n5\r\n' >"$board/VARNOK.CFG"
+    fi
+    echo "$board"
+}
+
+# Opens a window of COLS x ROWS in DIR running a plain shell with the
+# prompt "$ ", and makes it the pane the other helpers work on.
+vk_open_window() {
+    local name=$1 dir=$2 cols=${3:-80} rows=${4:-25}
+    if vk_tmux has-session 2>/dev/null; then
+        vk_tmux new-window -d -t "=vk:" -n "$name" -c "$dir" "env -i HOME=\"$HOME\" PATH=\"$PATH\" TERM=tmux-256color LANG=C.UTF-8 PS1='\$ ' bash --norc --noprofile" || vk_fail "cannot open window $name"
+        vk_tmux resize-window -t "=vk:$name" -x "$cols" -y "$rows"
+    else
+        vk_tmux new-session -d -s vk -n "$name" -x "$cols" -y "$rows" -c "$dir" \
+            "env -i HOME=\"$HOME\" PATH=\"$PATH\" TERM=tmux-256color LANG=C.UTF-8 PS1='\$ ' bash --norc --noprofile" ||
+            vk_fail "cannot start tmux"
+        vk_tmux set-option -g remain-on-exit on >/dev/null
+    fi
+    VK_PANE="=vk:$name"
+    vk_wait_prompt || vk_fail "no shell prompt in window $name"
+}
+
+vk_screen() { vk_tmux capture-pane -p -t "$VK_PANE"; }
+vk_screen_colours() { vk_tmux capture-pane -p -e -t "$VK_PANE"; }
+
+# Types a shell command line into the pane.
+vk_run() { vk_tmux send-keys -t "$VK_PANE" -l "$*" && vk_tmux send-keys -t "$VK_PANE" Enter; }
+# Sends tmux key names (F1, NPage, Escape, M-x, Enter, C-c ...).
+vk_keys() { vk_tmux send-keys -t "$VK_PANE" "$@"; }
+
+# Waits until the screen contains TEXT (fixed string); false at the deadline.
+vk_wait_for() {
+    local text=$1 deadline=$((SECONDS + ${2:-$VK_TIMEOUT}))
+    while [ "$SECONDS" -le "$deadline" ]; do
+        vk_screen | grep -qF -- "$text" && return 0
+        sleep 0.05
+    done
+    vk_log "timed out waiting for: $text"
+    return 1
+}
+
+# Waits until the shell's prompt "$ " is the last line written on the screen.
+vk_wait_prompt() {
+    local deadline=$((SECONDS + ${1:-$VK_TIMEOUT}))
+    while [ "$SECONDS" -le "$deadline" ]; do
+        [ "$(vk_screen | sed '/^ *$/d' | tail -n 1)" = '$' ] && return 0
+        sleep 0.05
+    done
+    vk_log "timed out waiting for the shell prompt"
+    return 1
+}
+
+# Waits until the screen no longer contains TEXT.
+vk_wait_gone() {
+    local text=$1 deadline=$((SECONDS + ${2:-$VK_TIMEOUT}))
+    while [ "$SECONDS" -le "$deadline" ]; do
+        vk_screen | grep -qF -- "$text" || return 0
+        sleep 0.05
+    done
+    vk_log "timed out waiting for this to go: $text"
+    return 1
+}
+
+# Waits for the line "EXIT=<code>" that a command line ending in
+# "; echo EXIT=\$?" prints, and prints the code.
+vk_exit_code() {
+    vk_wait_for 'EXIT=' "${1:-$VK_TIMEOUT}" || return 1
+    vk_screen | sed -n 's/.*EXIT=\([0-9]*\).*/\1/p' | tail -n 1
+}
+
+# The pid of the program the pane's shell is running now (its child).
+vk_program_pid() {
+    local shell_pid deadline=$((SECONDS + VK_TIMEOUT)) pid
+    shell_pid=$(vk_tmux display-message -p -t "$VK_PANE" '#{pane_pid}')
+    while [ "$SECONDS" -le "$deadline" ]; do
+        pid=$(ps -o pid= --ppid "$shell_pid" | head -n 1 | tr -d ' ')
+        [ -n "$pid" ] && echo "$pid" && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# True when the pane's tty is back in the shell's modes: line editing and
+# echo on. Runs stty in the pane itself, since only that shell has the tty.
+vk_tty_is_sane() {
+    local out="$VK_TMP/stty.$$.$RANDOM"
+    vk_run "stty -a >$out; echo STTY-DONE"
+    vk_wait_for STTY-DONE || return 1
+    vk_wait_prompt || return 1
+    grep -qE '(^|[ ;])icanon([ ;]|$)' "$out" && grep -qE '(^|[ ;])echo([ ;]|$)' "$out" && grep -qE '(^|[ ;])isig([ ;]|$)' "$out" && grep -qE '(^|[ ;])icrnl([ ;]|$)' "$out"
+}
+
+# Clears the pane and its history so that later checks see only new output.
+vk_clear() {
+    vk_run clear
+    vk_tmux clear-history -t "$VK_PANE"
+    vk_wait_gone clear
+}

@@ -1,0 +1,148 @@
+# The built program on a real terminal (tmux): the screens it draws, what
+# it leaves in the shell when it ends, normally or by a signal, and how it
+# copes with other terminal types and a window that is too small.
+# Run: bash tests/tmux/terminal_test.sh <path-to-varnok> <build-dir>
+
+. "$(dirname "$0")/lib.sh"
+
+# (a) /H: the usage box, left readable in the shell, exit code 0.
+test_usage_box_stays() {
+    local board
+    board=$(vk_new_board)
+    vk_open_window usage "$board"
+    vk_run "./varnok /H; echo EXIT=\$?"
+    vk_wait_for "Problem Found!" || vk_fail "/H: no usage box"
+    vk_wait_for "Usage:  VARNOKE [/Q]" || vk_fail "/H: no usage line"
+    local code
+    code=$(vk_exit_code) || vk_fail "/H: the program did not end"
+    [ "$code" = 0 ] || vk_fail "/H: exit code $code, expected 0"
+    vk_screen | grep -qF "Usage:  VARNOKE [/Q]" || vk_fail "/H: the usage box is gone after the exit"
+    vk_screen | grep -qF "╔" || vk_fail "/H: the box frame is not drawn with box characters"
+    vk_screen_colours | grep -qF $'\e[' || vk_fail "/H: the box left in the shell has no colours"
+    vk_tty_is_sane || vk_fail "/H: the tty is not back in the shell's modes"
+    vk_pass "usage box stays readable, exit code 0"
+}
+
+# (b) No VARNOK.CFG: the configuration error box.
+test_config_error_box() {
+    local board
+    board=$(vk_new_board no-config)
+    vk_open_window config "$board"
+    vk_run "./varnok; echo EXIT=\$?"
+    vk_wait_for "VARNOK.CFG FILE ERROR" || vk_fail "no configuration error box"
+    vk_exit_code >/dev/null || vk_fail "no VARNOK.CFG: the program did not end"
+    vk_screen | grep -qF "VARNOK.CFG FILE ERROR" || vk_fail "the configuration error box is gone after the exit"
+    vk_pass "configuration error box"
+}
+
+# (c) An import run: opening screens, closing box, then the shell's screen
+# back as it was and the tty sane.
+test_import_run_restores_shell() {
+    local board code
+    board=$(vk_new_board)
+    : >"$board/DISP/IMPORT.\$\$\$"
+    vk_open_window import "$board"
+    vk_run "echo BEFORE-THE-RUN"
+    vk_wait_for BEFORE-THE-RUN || vk_fail "the shell did not echo"
+    vk_run "./varnok /I; echo EXIT=\$?"
+    vk_wait_for "Welcome to VARNOKE!" || vk_fail "/I: no welcome box"
+    vk_wait_for "[F1]=HELP" || vk_fail "/I: no status line with [F1]=HELP"
+    vk_screen | grep -qF "[ESC]=QUIT" || vk_fail "/I: no [ESC]=QUIT on the status line"
+    vk_screen | grep -q "BEFORE-THE-RUN" && vk_fail "/I: the shell's screen shows through the program's"
+    vk_wait_for "Thanks for using VARNOKE!" 20 || vk_fail "/I: no closing box"
+    code=$(vk_exit_code 20) || vk_fail "/I: the program did not end"
+    vk_screen | grep -qF "BEFORE-THE-RUN" || vk_fail "/I: the shell's screen did not come back"
+    vk_screen | grep -qF "Thanks for using" && vk_fail "/I: the closing box was left on the shell's screen"
+    vk_tty_is_sane || vk_fail "/I: the tty is not back in the shell's modes"
+    vk_pass "import run gives the shell's screen back (exit code $code)"
+}
+
+# (d) Ended by a signal in the middle of the run: the tty and the shell's
+# screen come back, and the process ends by that signal.
+test_signal_restores_terminal() {
+    local signal=$1 number=$2 board pid code
+    board=$(vk_new_board)
+    : >"$board/DISP/IMPORT.\$\$\$"
+    vk_open_window "sig$signal" "$board"
+    vk_run "echo BEFORE-SIG$signal"
+    vk_run "./varnok /I; echo EXIT=\$?"
+    vk_wait_for "Welcome to VARNOKE!" || vk_fail "SIG$signal: no welcome box"
+    pid=$(vk_program_pid) || vk_fail "SIG$signal: cannot find the program's pid"
+    kill -s "$signal" "$pid"
+    code=$(vk_exit_code) || vk_fail "SIG$signal: the program did not end"
+    [ "$code" = $((128 + number)) ] || vk_fail "SIG$signal: exit status $code, expected $((128 + number))"
+    vk_screen | grep -qF "BEFORE-SIG$signal" || vk_fail "SIG$signal: the shell's screen did not come back"
+    vk_tty_is_sane || vk_fail "SIG$signal: the tty is not back in the shell's modes"
+    vk_pass "SIG$signal leaves the terminal sane"
+}
+
+# Ctrl-C typed on the keyboard ends the run through SIGINT, even in a pause.
+# The shell then drops the rest of the command line, as for any program
+# that Ctrl-C ends, so the prompt coming back is the sign.
+test_ctrl_c_ends_the_run() {
+    local board
+    board=$(vk_new_board)
+    : >"$board/DISP/IMPORT.\$\$\$"
+    vk_open_window ctrlc "$board"
+    vk_run "echo BEFORE-CTRL-C"
+    vk_run "./varnok /I; echo NOT-ENDED\"-\"BY-SIGINT"
+    vk_wait_for "Welcome to VARNOKE!" || vk_fail "Ctrl-C: no welcome box"
+    vk_keys C-c
+    vk_wait_prompt || vk_fail "Ctrl-C: the program did not end"
+    vk_screen | grep -qF "NOT-ENDED-BY-SIGINT" && vk_fail "Ctrl-C: the program did not end by SIGINT"
+    vk_screen | grep -qF "BEFORE-CTRL-C" || vk_fail "Ctrl-C: the shell's screen did not come back"
+    vk_tty_is_sane || vk_fail "Ctrl-C: the tty is not back in the shell's modes"
+    vk_pass "Ctrl-C ends the run and leaves the terminal sane"
+}
+
+# True when every line of the screen is plain text: no escape characters or
+# other control bytes drawn as characters, no stray "[" sequences.
+screen_is_clean() {
+    ! vk_screen | grep -qP '[\x00-\x08\x0b-\x1f\x7f]|\[\d+(;\d+)*[mHJK]'
+}
+
+# (e) Other terminal types and a small window: a readable screen or the
+# size message, never garbage.
+test_terminal_type() {
+    local term=$1 board
+    board=$(vk_new_board)
+    vk_open_window "term-$term" "$board"
+    vk_run "TERM=$term ./varnok /H; echo EXIT=\$?"
+    vk_wait_for "Problem Found!" || vk_fail "TERM=$term: no usage box"
+    screen_is_clean || vk_fail "TERM=$term: garbage on the screen"
+    vk_exit_code >/dev/null || vk_fail "TERM=$term: the program did not end"
+    vk_screen | grep -qF "Usage:  VARNOKE [/Q]" || vk_fail "TERM=$term: the usage box is not readable after the exit"
+    screen_is_clean || vk_fail "TERM=$term: garbage left in the shell"
+    vk_tty_is_sane || vk_fail "TERM=$term: the tty is not back in the shell's modes"
+    vk_pass "TERM=$term: readable"
+}
+
+test_small_window() {
+    local board
+    board=$(vk_new_board)
+    : >"$board/DISP/IMPORT.\$\$\$"
+    vk_open_window small "$board" 70 20
+    vk_run "./varnok /I; echo EXIT=\$?"
+    vk_wait_for "Varnoke needs a terminal of at least 80 x 25 (this one is 70 x 20)" ||
+        vk_fail "70 x 20: no size message"
+    screen_is_clean || vk_fail "70 x 20: garbage on the screen"
+    vk_screen | grep -qF "VARNOKE!" && vk_fail "70 x 20: the screen is drawn into a window too small for it"
+    # The next screen the run draws after the resize must be the model.
+    vk_tmux resize-window -t "$VK_PANE" -x 80 -y 25
+    vk_wait_for "[F1]=HELP" 20 || vk_fail "80 x 25 again: the screen was not drawn"
+    vk_screen | grep -qF "Varnoke needs a terminal" && vk_fail "80 x 25 again: the size message stayed"
+    vk_exit_code 20 >/dev/null || vk_fail "small window: the program did not end"
+    vk_pass "small window: size message, then the screen once it fits"
+}
+
+test_usage_box_stays
+test_config_error_box
+test_import_run_restores_shell
+test_signal_restores_terminal TERM 15
+test_signal_restores_terminal HUP 1
+test_ctrl_c_ends_the_run
+test_terminal_type linux
+test_terminal_type xterm
+test_terminal_type vt100
+test_small_window
+echo "all terminal tests passed"

@@ -70,6 +70,10 @@ char ask_on_prompt(const char* question) {
     return answer;
 }
 
+// Takes a failed page's partial lines off again. Best effort: the run ends
+// with the error either way.
+bool cut_back(const std::string& path, long size) { return size >= 0 && truncate(path.c_str(), size) == 0; }
+
 // Appends the page to the import file: 15 lines of 71 characters, each with
 // CR LF. When a write fails the page's partial lines are taken off again, so
 // the file keeps exactly the pages saved before, and the run ends.
@@ -84,7 +88,7 @@ void append_page(const PageText& page) {
     written = file.close() && written;
     if (!written) {
         // Closed first, so that nothing still buffered lands after the cut.
-        if (size_before >= 0) [[maybe_unused]] int cut = truncate(path.c_str(), size_before);
+        cut_back(path, size_before);
         fatal_error(6);
     }
 }

@@ -56,9 +56,17 @@ public:
     static constexpr int kCtrlZ = 0x1A;
 
 private:
+    // Reads go through a buffer of the file's own, so that a line read scans
+    // whole runs of bytes at once instead of one character at a time.
+    bool fill();
+    size_t buffered() const { return in_end_ - in_pos_; }
+    void take_text(std::string& out, size_t room);
+
     std::FILE* file_ = nullptr;
     Mode mode_ = Mode::read;
     bool failed_ = false;
     bool at_end_ = false;
     std::string out_buffer_;
+    std::string in_;
+    size_t in_pos_ = 0, in_end_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "console/screen_ops.h"
 #include "console/window.h"
 #include "news/assembly_windows.h"
+#include "news/byte_copy.h"
 #include "news/checked_output.h"
 #include "news/earlier_pages.h"
 #include "news/import_file.h"
@@ -78,10 +79,11 @@ void replace_newsletter(const RunPaths& p) {
     errno = 0;
     if (!newsletter.begin(p.newsletter)) end_on_file_failure(1, "write", kNewsletterRole, p.newsletter, errno);
     CheckedOutput out(newsletter.file(), 1, kNewsletterRole, p.newsletter);
-    std::string line;
-    while (work.read_line(line, kNewsletterLineLimit)) out.write(line);
+    // The work file is this run's own DOS text: every line end is CR LF,
+    // there is no other CR and no Ctrl-Z, so a copy line by line in text
+    // mode would give it back byte for byte. It is copied as bytes.
     errno = 0;
-    if (!newsletter.commit()) out.fail(errno);
+    if (!copy_bytes(work.fd(), newsletter.file().fd()) || !newsletter.commit()) out.fail(errno);
 }
 
 }  // namespace

@@ -356,4 +356,72 @@ TEST_F(EditorTest, ThePageWrittenHoldsOnlyPrintableAsciiAndLineEnds) {
     EXPECT_EQ(import_file(), page({"ok"}));
 }
 
+// Whole runs in edit mode: the editor's pages reach the newsletter's new
+// page through the body file, then the run's files are gone.
+class EditRunTest : public ::testing::Test {
+protected:
+    void SetUp() override { board.write_config("NEWS.BBS", "Board", 0); }   // page limit 0: no delete prompt
+
+    // The news text of the body lines of the newsletter's first page.
+    std::vector<std::string> first_page_body() const {
+        std::vector<std::string> body;
+        std::string news = board.read("NEWS.BBS");
+        const std::string frame = "\xB3@70@ ";
+        for (size_t at = news.find(frame); at != std::string::npos && at < news.find("@N@@PAUSE@");
+             at = news.find(frame, at + 1))
+            body.push_back(news.substr(at + frame.size(), 71));
+        return body;
+    }
+    static std::vector<std::string> lines(std::vector<std::string> typed, size_t count) {
+        typed.resize(count);
+        for (std::string& t : typed) t.resize(71, ' ');
+        return typed;
+    }
+
+    TempBoard board;
+    HeadlessRun h;
+};
+
+TEST_F(EditRunTest, TwoTypedLinesAndThirteenBlankOnesMakeTheNewPage) {
+    h.terminal.type_text("First line of news");
+    h.terminal.type(key::enter);
+    h.terminal.type_text("Second line");
+    h.terminal.type(key::f4);
+    h.terminal.type(key::enter);
+    RunOutcome out = h.run(board.program());
+    EXPECT_EQ(out.exit_code, 0);
+    EXPECT_EQ(out.message, "");
+    EXPECT_EQ(first_page_body(), lines({"First line of news", "Second line"}, 15));
+    EXPECT_FALSE(board.exists(kImport));
+    EXPECT_NE(board.read("HTTP/NEWSLTR.HTM").find(" First line of news"), std::string::npos);
+}
+
+TEST_F(EditRunTest, TwoEditorPagesAfterTheLinesThatTheImportFileHeld) {
+    board.write(kImport, "held before\r\n");
+    h.terminal.type_text("page one");
+    h.terminal.type(key::pgdn);
+    h.terminal.type(kY);
+    h.terminal.type_text("page two");
+    h.terminal.type(key::f4);
+    h.terminal.type(kY);
+    RunOutcome out = h.run(board.program());
+    EXPECT_EQ(out.exit_code, 0);
+    std::vector<std::string> want(31);
+    want[0] = "held before", want[1] = "page one", want[16] = "page two";
+    EXPECT_EQ(first_page_body(), lines(want, 31));
+}
+
+TEST_F(EditRunTest, QuitConfirmedInTheEditorLeavesTheNewsletterAsItWas) {
+    board.write("NEWS.BBS", "old newsletter\r\n");
+    board.write(kImport, "held before\r\n");
+    h.terminal.type_text("never saved");
+    h.terminal.type(key::esc);
+    h.terminal.type(kY);
+    RunOutcome out = h.run(board.program());
+    EXPECT_EQ(out.exit_code, 0);
+    EXPECT_EQ(board.read("NEWS.BBS"), "old newsletter\r\n");
+    EXPECT_FALSE(board.exists(kImport));
+    EXPECT_TRUE(h.terminal.restored_shell());
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console/help.h"
 #include "console/key_codes.h"
 #include "console/kit_state.h"
 #include "console/window.h"
@@ -17,6 +18,7 @@
 #include "run/paths.h"
 #include "run/run_end.h"
 #include "run/run_state.h"
+#include "help_fixture.h"
 #include "support/board.h"
 #include "support/headless_run.h"
 #include "support/kit_fixture.h"
@@ -284,6 +286,26 @@ TEST_F(EditorTest, KeysTypedBeforeAPromptAppearedDoNotAnswerIt) {
     terminal.type(kY);
     EXPECT_FALSE(edit());
     EXPECT_EQ(import_file(), page({"a"}) + page());
+}
+
+TEST_F(EditorTest, F1ShowsTheLinesHelpCategoryAndGivesTheEditorBackAsItWas) {
+    board.write("VARNOK.HLP", help_file_bytes({{1, "EDITOR", "Typing the news\r\n*E\r\n"},
+                                                {2, "OTHER", "Something else\r\n*E\r\n"}}));
+    set_help_category(2);   // the field's category must win
+    terminal.type_text("ab");
+    terminal.type(key::ins);
+    terminal.type(key::f1);
+    terminal.type(key::esc);   // closes the help window
+    terminal.type_text("c");
+    terminal.type(key::f4);
+    terminal.type(kY);
+    EXPECT_FALSE(edit());
+    EXPECT_EQ(import_file(), page({"abc"}));
+    bool shown = false;
+    for (int row = 0; row < kScreenRows; ++row)
+        shown = shown || screen_text(waits[4], row, 0, kScreenCols).find("Typing the news") != std::string::npos;
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(waits[5], waits[3]);
 }
 
 TEST_F(EditorTest, AnImportFileThatCannotBeOpenedEndsTheRunWithCodeSix) {

@@ -1,0 +1,11 @@
+#!/bin/bash
+# Builds varnok and the editor keystroke driver, then counts the bytes the
+# terminal receives for each character typed into the page editor (goal:
+# under 40 a keystroke, no full-screen redraw). Exits non-zero when missed.
+#   bash bench/editor_keystroke.sh [build-dir]      (default: build)
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$repo/build}
+cmake -S "$repo" -B "$build" -G Ninja >/dev/null
+ninja -C "$build" varnok editor_keystroke_bench >/dev/null
+exec "$build/bench/editor_keystroke_bench" "$build/varnok"

@@ -116,7 +116,32 @@ test_quit_in_the_editor() {
     vk_pass "ESC and No, then Alt-X and Yes in the editor"
 }
 
+# Pasted text: a tab goes to the next line, a line feed arrives as Enter,
+# characters outside ASCII never enter a line; a resize keeps the text.
+test_paste_and_resize() {
+    local board
+    board=$(editor_board)
+    vk_open_window paste "$board"
+    start_editor "paste"
+    vk_tmux set-buffer -b news $'caf\u00e9\tna\u00efve \u2500\nline two'
+    vk_tmux paste-buffer -b news -t "$VK_PANE"
+    vk_wait_for "line two" || vk_fail "paste: the pasted text is not on the screen"
+    vk_tmux resize-window -t "$VK_PANE" -x 70 -y 20
+    vk_wait_for "Varnoke needs a terminal" || vk_fail "paste: no size message in a small window"
+    vk_tmux resize-window -t "$VK_PANE" -x 80 -y 25
+    vk_wait_for "line two" || vk_fail "paste: the text is gone after the resize"
+    vk_keys F4
+    vk_wait_for "Save this information? Y" || vk_fail "paste: no save prompt"
+    vk_keys Enter
+    expect_run_ends_with_0 "paste"
+    expect_body "paste" "$board" 15 "caf" "nave" "line two"
+    LC_ALL=C grep -a $'\xb3@70@ ' "$board/NEWS.BBS" | LC_ALL=C sed $'s/.*\xb3@70@ \\(.\\{71\\}\\).*/\\1/' |
+        LC_ALL=C grep -q '[^ -~]' && vk_fail "paste: a byte outside 0x20 to 0x7E reached a line"
+    vk_pass "pasted text keeps to printable ASCII; a resize keeps the text"
+}
+
 test_two_lines_and_f4_enter
+test_paste_and_resize
 test_two_editor_pages_after_the_import_file
 test_quit_in_the_editor
 echo "all editor tests passed"

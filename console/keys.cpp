@@ -138,7 +138,9 @@ std::optional<uint16_t> modified_char(int c, int bits) {
     if (c < 0x20 || c > 0x7E) return std::nullopt;
     char ch = static_cast<char>(c);
     if (bits & kCtrl) {
-        if (is_letter(ch)) return static_cast<uint16_t>(scan_of(ch) << 8 | (ch & 0x1F));
+        // As the control character itself would be: Ctrl-H is Ctrl-Backspace,
+        // Ctrl-J Ctrl-Enter, whichever way the terminal reports them.
+        if (is_letter(ch)) return control_byte(static_cast<uint8_t>(ch & 0x1F), 0x7F);
         if (ch == ' ' || ch == '@' || ch == '2') return 0x0300;
         return std::nullopt;
     }

@@ -21,15 +21,22 @@
 
 namespace {
 
-// xterm sends Alt-x as the 8-bit character "ø" unless told to send ESC "x";
-// its setting is saved on the way in and put back on the way out. Other
-// terminals send ESC "x" already and ignore these.
-constexpr const char* kXtermAltSendsEscape = "\x1b[?1036s\x1b[?1036h";
-constexpr const char* kXtermAltRestore = "\x1b[?1036r";
+// Key reporting asked of the terminals known to take it. xterm sends Alt-x
+// as an 8-bit character unless told to send ESC "x"; its setting is saved
+// on the way in and put back on the way out. xterm and tmux also report
+// keys such as Ctrl-Enter and Ctrl-Backspace as sequences of their own
+// (modifyOtherKeys) when asked. Other terminals are sent nothing.
+struct KeyReporting {
+    std::string on, off;
+};
 
-bool talks_to_xterm() {
+KeyReporting key_reporting() {
     const char* term = std::getenv("TERM");
-    return term && std::strncmp(term, "xterm", 5) == 0 && !std::getenv("TMUX") && !std::getenv("STY");
+    const bool in_tmux = std::getenv("TMUX") != nullptr;
+    const bool xterm = term && std::strncmp(term, "xterm", 5) == 0 && !in_tmux && !std::getenv("STY");
+    if (xterm) return {"\x1b[?1036s\x1b[?1036h\x1b[>4;1m", "\x1b[>4m\x1b[?1036r"};
+    if (in_tmux) return {"\x1b[>4;1m", "\x1b[>4m"};
+    return {};
 }
 
 // Keys the program reads itself: no echo, no line editing, CR kept as CR
@@ -60,8 +67,12 @@ void set_key_modes() {
     def_prog_mode();   // curses puts these modes back whenever it resumes
 }
 
+// Every cell of the model has a colour pair of its own making; pair 0 stays
+// the terminal's default colours (for the size message and any columns
+// beyond the 80), which also keeps curses' attribute resets short.
 ColourDepth start_colours() {
     if (!has_colors() || start_color() == ERR || COLOR_PAIRS < 2) return ColourDepth::none;
+    use_default_colors();
     return COLORS >= 16 ? ColourDepth::sixteen : ColourDepth::eight;
 }
 
@@ -81,7 +92,7 @@ struct NcursesTerminal::State {
     SCREEN* screen = nullptr;
     termios shell_modes{};
     bool have_modes = false;
-    bool xterm = false;
+    KeyReporting keys;
     bool finished = false;
     ColourDepth depth = ColourDepth::none;
     GlyphTable glyphs{};
@@ -119,9 +130,9 @@ void NcursesTerminal::start() {
     s.painter = std::make_unique<CursesPainter>(s.depth, s.glyphs);
     s.input = std::make_unique<TerminalInput>(STDIN_FILENO, escape_delay_from_environment(),
                                               erase_character(s.shell_modes, s.have_modes), wake);
-    s.xterm = talks_to_xterm();
-    if (s.xterm) putp(kXtermAltSendsEscape);
-    set_terminal_reset_bytes(terminal_reset_bytes(LINES) + (s.xterm ? kXtermAltRestore : ""));
+    s.keys = key_reporting();
+    write_all(s.keys.on);
+    set_terminal_reset_bytes(terminal_reset_bytes(LINES) + s.keys.off);
 }
 
 void NcursesTerminal::follow_resize() {
@@ -162,7 +173,7 @@ void NcursesTerminal::finish(const ScreenModel& final_screen, bool restore_shell
     if (!s.screen || s.finished) return;
     s.finished = true;
     endwin();
-    if (s.xterm) write_all(kXtermAltRestore);
+    write_all(s.keys.off);
     delscreen(s.screen);
     s.screen = nullptr;
     if (s.have_modes) tcsetattr(STDIN_FILENO, TCSADRAIN, &s.shell_modes);

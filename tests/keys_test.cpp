@@ -84,6 +84,7 @@ const Case kCases[] = {
     {"Ctrl-Backspace CSI u", "\x1b[127;5u\x1b[27;5;127~", {key::ctrl_backspace, key::ctrl_backspace}},
     {"Ctrl-T CSI u, Alt-x CSI u", "\x1b[116;5u\x1b[120;3u", {key::ctrl_t, key::alt_x}},
     {"Shift-Tab CSI u, plain char", "\x1b[9;2u\x1b[97u", {key::shift_tab, 0x1E61}},
+    {"Ctrl-H and Ctrl-J CSI u as their bytes", "\x1b[104;5u\x1b[106;5u", {key::ctrl_backspace, key::ctrl_enter}},
     // What the PC has no code for is dropped, never shown as garbage.
     {"unknown CSI dropped", "\x1b[I\x1b[O\x1b[200~a", {0x1E61}},
     {"unknown numbered key dropped", "\x1b[99~b", {0x3062}},

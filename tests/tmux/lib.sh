@@ -8,6 +8,11 @@
 
 set -u
 
+if ! command -v tmux >/dev/null; then
+    echo "FAIL: tmux is not installed; these tests run the program in tmux" >&2
+    exit 1
+fi
+
 VK_BINARY=$(realpath "${1:?usage: $0 <path-to-varnok> <build-dir>}")
 VK_BUILD_DIR=${2:-.}
 VK_SOCKET="vk-$(basename "$0" .sh)-$$"
@@ -62,18 +67,20 @@ vk_new_board() {
     echo "$board"
 }
 
-# Opens a window of COLS x ROWS in DIR running a plain shell with the
-# prompt "$ ", and makes it the pane the other helpers work on.
+# The shell of every window: nothing from the caller's environment but HOME
+# and PATH, a UTF-8 locale, tmux's own terminal type, the prompt "$ ".
+VK_SHELL="env -i HOME='${HOME:-/tmp}' PATH='$PATH' TERM=tmux-256color LANG=C.UTF-8 PS1='\$ ' bash --norc --noprofile"
+
+# Opens a window of COLS x ROWS in DIR running that shell, and makes it the
+# pane the other helpers work on.
 vk_open_window() {
     local name=$1 dir=$2 cols=${3:-80} rows=${4:-25}
-    if vk_tmux has-session 2>/dev/null; then
-        vk_tmux new-window -d -t "=vk:" -n "$name" -c "$dir" "env -i HOME=\"$HOME\" PATH=\"$PATH\" TERM=tmux-256color LANG=C.UTF-8 PS1='\$ ' bash --norc --noprofile" || vk_fail "cannot open window $name"
+    if vk_tmux has-session -t =vk 2>/dev/null; then
+        vk_tmux new-window -d -t "=vk:" -n "$name" -c "$dir" "$VK_SHELL" || vk_fail "cannot open window $name"
         vk_tmux resize-window -t "=vk:$name" -x "$cols" -y "$rows"
     else
-        vk_tmux new-session -d -s vk -n "$name" -x "$cols" -y "$rows" -c "$dir" \
-            "env -i HOME=\"$HOME\" PATH=\"$PATH\" TERM=tmux-256color LANG=C.UTF-8 PS1='\$ ' bash --norc --noprofile" ||
+        vk_tmux new-session -d -s vk -n "$name" -x "$cols" -y "$rows" -c "$dir" "$VK_SHELL" ||
             vk_fail "cannot start tmux"
-        vk_tmux set-option -g remain-on-exit on >/dev/null
     fi
     VK_PANE="=vk:$name"
     vk_wait_prompt || vk_fail "no shell prompt in window $name"

@@ -25,4 +25,4 @@ seed=${HELP_FILE:-$root/build/VARNOK.HLP}
 [[ -f $seed ]] && cp "$seed" "$out/corpus/shipped.hlp"
 printf '*I\r\n' > "$out/corpus/index-line-only.hlp"
 
-"$out/help_fuzz" -max_total_time="$seconds" -max_len=8192 -timeout=10 "$@" "$out/corpus"
+"$out/help_fuzz" -max_total_time="$seconds" -max_len=16384 -timeout=10 -dict="$here/help.dict" "$@" "$out/corpus"

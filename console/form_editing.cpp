@@ -118,7 +118,10 @@ void word_right(Edit& e) {
     }
     for (size_t field = e.at.field + 1; field < e.texts.size(); ++field) {
         size_t first = e.texts[field].find_first_not_of(kBlank);
-        if (first != std::string::npos) return e.go(field, static_cast<int>(first));
+        if (first != std::string::npos) {
+            e.go(field, static_cast<int>(first));
+            return;
+        }
     }
 }
 
@@ -131,7 +134,10 @@ void word_left(Edit& e) {
     for (size_t field = e.at.field; field-- > 0;) {
         const std::string& text = e.texts[field];
         int start = word_start_before(text, static_cast<int>(text.size()));
-        if (start >= 0) return e.go(field, start);
+        if (start >= 0) {
+            e.go(field, start);
+            return;
+        }
     }
 }
 

@@ -216,4 +216,28 @@ TEST_F(HelpWindowTest, TheFileIsFoundInAnyCaseAndShownInUpperCase) {
     EXPECT_TRUE(screen_matches(inside(0), 4, 9, {"Overview of things"}));
 }
 
+// A whole edit-mode run: F1 in the editor and at the delete prompt, each
+// going back to exactly where it was opened.
+TEST(HelpInARunTest, F1InTheEditorAndAtTheDeletePromptReturnsThere) {
+    TempBoard board;
+    board.write_config("NEWS.BBS", "Board", 5);
+    board.write("VARNOK.HLP", standard_help());
+    HeadlessRun h;
+    std::vector<ScreenModel> waits;
+    h.terminal.on_wait = [&](const ScreenModel& s) { waits.push_back(s); };
+    for (uint16_t k : {key::f1, key::esc}) h.terminal.type(k);
+    h.terminal.type_text("Hi");
+    for (uint16_t k : {key::f4, key::for_char('y'), key::f1, key::pgdn, key::esc, key::for_char('y')}) h.terminal.type(k);
+    RunOutcome out = h.run(board.program(), {"/Q"});
+    EXPECT_EQ(out.exit_code, 0);
+    ASSERT_EQ(waits.size(), 10u);
+    EXPECT_TRUE(screen_matches(waits[1], 4, 9, {"Overview of things"}));       // over the editor
+    EXPECT_EQ(waits[2], waits[0]);                                              // the editor as it was
+    EXPECT_TRUE(screen_matches(waits[7], 4, 9, {"Overview of things"}));       // over the delete prompt
+    EXPECT_TRUE(screen_matches(waits[8], 4, 9, {"Page two"}));
+    EXPECT_EQ(waits[9], waits[6]);                                              // the prompt as it was
+    EXPECT_NE(screen_text(waits[9], 11, 6, 40).find("Delete Previous Newsletter?"), std::string::npos);
+    EXPECT_NE(board.read("NEWS.BBS").find("Hi "), std::string::npos);
+}
+
 }  // namespace

@@ -140,7 +140,31 @@ test_paste_and_resize() {
     vk_pass "pasted text keeps to printable ASCII; a resize keeps the text"
 }
 
+# Editing keys as tmux sends them reach the form.
+test_editing_keys() {
+    local board
+    board=$(editor_board)
+    vk_open_window keys "$board"
+    start_editor "keys"
+    type_text "hello world"
+    vk_keys Home IC
+    type_text "X"
+    vk_wait_for "Xhello world" || vk_fail "keys: Home and Ins did not insert at the start"
+    vk_keys C-Right C-u End BSpace Enter
+    type_text "two"
+    vk_wait_for "two" || vk_fail "keys: Enter did not go to the next line"
+    vk_keys C-r
+    type_text "2"
+    vk_keys F4
+    vk_wait_for "Save this information? Y" || vk_fail "keys: no save prompt"
+    vk_keys Enter
+    expect_run_ends_with_0 "keys"
+    expect_body "keys" "$board" 15 "Xhell" "   2"   # Ctrl-R leaves the cursor where it was
+    vk_pass "Home, Ins, Ctrl-Right, Ctrl-U, End, Backspace, Enter and Ctrl-R from the terminal"
+}
+
 test_two_lines_and_f4_enter
+test_editing_keys
 test_paste_and_resize
 test_two_editor_pages_after_the_import_file
 test_quit_in_the_editor

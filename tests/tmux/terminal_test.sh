@@ -65,7 +65,7 @@ test_signal_restores_terminal() {
     : >"$board/DISP/IMPORT.\$\$\$"
     vk_open_window "sig$signal" "$board"
     vk_run "echo BEFORE-SIG$signal"
-    vk_run "./varnok /I; echo EXIT=\$?"
+    vk_run "ulimit -c 0; ./varnok /I; echo EXIT=\$?"
     vk_wait_for "Welcome to VARNOKE!" || vk_fail "SIG$signal: no welcome box"
     pid=$(vk_program_pid) || vk_fail "SIG$signal: cannot find the program's pid"
     kill -s "$signal" "$pid"
@@ -74,6 +74,26 @@ test_signal_restores_terminal() {
     vk_screen | grep -qF "BEFORE-SIG$signal" || vk_fail "SIG$signal: the shell's screen did not come back"
     vk_tty_is_sane || vk_fail "SIG$signal: the tty is not back in the shell's modes"
     vk_pass "SIG$signal leaves the terminal sane"
+}
+
+# ESC alone and Alt-X (ESC "x" from tmux) reach the program as those keys:
+# each opens the quit confirmation in the editor.
+test_escape_and_alt_x() {
+    local board code
+    board=$(vk_new_board)
+    vk_open_window keys "$board"
+    vk_run "./varnok /Q; echo EXIT=\$?"
+    vk_wait_for "[EDIT" || vk_fail "keys: no editor"
+    vk_keys Escape
+    vk_wait_for "are you sure?" || vk_fail "keys: ESC did not open the quit confirmation"
+    vk_keys n
+    vk_wait_gone "are you sure?" || vk_fail "keys: N did not close the quit confirmation"
+    vk_keys M-x
+    vk_wait_for "are you sure?" || vk_fail "keys: Alt-X did not open the quit confirmation"
+    vk_keys y
+    code=$(vk_exit_code) || vk_fail "keys: a confirmed quit did not end the program"
+    [ "$code" = 0 ] || vk_fail "keys: a confirmed quit gave exit code $code"
+    vk_pass "ESC and Alt-X reach the program"
 }
 
 # Ctrl-C typed on the keyboard ends the run through SIGINT, even in a pause.
@@ -140,6 +160,8 @@ test_config_error_box
 test_import_run_restores_shell
 test_signal_restores_terminal TERM 15
 test_signal_restores_terminal HUP 1
+test_signal_restores_terminal SEGV 11
+test_escape_and_alt_x
 test_ctrl_c_ends_the_run
 test_terminal_type linux
 test_terminal_type xterm

@@ -38,3 +38,7 @@ std::string terminal_reset_bytes(int rows) {
     }
     return bytes + leave;
 }
+
+bool terminal_can_address_cursor() { return capability("cup") != nullptr; }
+
+bool terminal_has_attributes() { return capability("sgr0") != nullptr; }

@@ -8,3 +8,8 @@
 // the shell's screen (or, where the terminal has no alternate screen, the
 // cursor on the line below the program's screen of `rows` lines).
 std::string terminal_reset_bytes(int rows);
+
+// True when the terminal can move the cursor to any cell.
+bool terminal_can_address_cursor();
+// True when the terminal has attributes (bold, reverse...) and a reset.
+bool terminal_has_attributes();

@@ -16,6 +16,9 @@ CellStyle style_of(uint8_t attr, ColourDepth depth) {
     CellStyle s;
     s.blink = (attr & 0x80) != 0;
     switch (depth) {
+        case ColourDepth::plain:
+            s.blink = false;
+            break;
         case ColourDepth::none:
             s.bold = bright;
             s.reverse = light_background(bg);

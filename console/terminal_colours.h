@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <string>
 
-enum class ColourDepth { none, eight, sixteen };
+// plain: the terminal has no attributes either (no bold, no reverse video);
+// none: attributes but no colours.
+enum class ColourDepth { plain, none, eight, sixteen };
 
 struct CellStyle {
     int fg = -1;   // ANSI colour 0-7, or 8-15 for bright (sixteen only); -1 without colours

@@ -28,10 +28,11 @@ std::string final_screen_text(const ScreenModel& screen, ColourDepth depth, cons
         int attr = -1;
         for (int col = 0; col < end; ++col) {
             const Cell& c = row[col];
-            if (c.attr != attr) out += sgr(style_of(c.attr, depth)), attr = c.attr;
+            if (c.attr != attr && depth != ColourDepth::plain) out += sgr(style_of(c.attr, depth));
+            attr = c.attr;
             append_glyph(out, glyphs[c.ch]);
         }
-        out += "\x1b[0m\n";
+        out += depth == ColourDepth::plain ? "\n" : "\x1b[0m\n";
     }
     return out;
 }

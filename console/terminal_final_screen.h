@@ -2,7 +2,8 @@
 // program has left the alternate screen, so that a box meant to stay (the
 // usage box, an error box) stays readable: the characters in the locale's
 // encoding, the colours as SGR sequences, each row ended by a reset and a
-// newline. Blank cells on black at the end of a row are left out.
+// newline (plain text where the terminal has no attributes). Blank cells
+// on black at the end of a row are left out.
 #pragma once
 
 #include <string>

@@ -82,7 +82,7 @@ std::optional<uint16_t> TerminalInput::next_key() {
         if (n < 0 && errno != EINTR) throw std::runtime_error("cannot read the terminal");
         if (n <= 0) continue;
         if (wake_fd_ >= 0 && (p[1].revents & POLLIN)) return std::nullopt;
-        if (p[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+        if (p[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
             if (!read_some()) throw std::runtime_error("the terminal has gone away");
         }
     }

@@ -71,6 +71,7 @@ void set_key_modes() {
 // the terminal's default colours (for the size message and any columns
 // beyond the 80), which also keeps curses' attribute resets short.
 ColourDepth start_colours() {
+    if (!terminal_has_attributes()) return ColourDepth::plain;
     if (!has_colors() || start_color() == ERR || COLOR_PAIRS < 2) return ColourDepth::none;
     use_default_colors();
     return COLORS >= 16 ? ColourDepth::sixteen : ColourDepth::eight;
@@ -116,14 +117,8 @@ void NcursesTerminal::start() {
     arm_terminal_restore(STDOUT_FILENO, STDIN_FILENO, s.have_modes ? &s.shell_modes : nullptr);
     int wake = watch_resizes();
     s.screen = newterm(nullptr, stdout, stdin);
-    if (!s.screen) {
-        stop_watching_resizes();
-        disarm_terminal_restore();
-        const char* term = std::getenv("TERM");
-        throw std::runtime_error(std::string("cannot use the terminal type \"") + (term ? term : "") +
-                                 "\"; set TERM to one this system knows, such as xterm-256color");
-    }
-    set_term(s.screen);
+    if (s.screen) set_term(s.screen);
+    if (!s.screen || !terminal_can_address_cursor()) give_up_terminal();
     set_key_modes();
     s.depth = start_colours();
     s.glyphs = make_glyph_table();
@@ -133,6 +128,24 @@ void NcursesTerminal::start() {
     s.keys = key_reporting();
     write_all(s.keys.on);
     set_terminal_reset_bytes(terminal_reset_bytes(LINES) + s.keys.off);
+}
+
+// A terminal type this system does not know, or one that cannot place the
+// cursor (TERM=dumb): nothing sensible can be drawn, so the run stops here.
+void NcursesTerminal::give_up_terminal() {
+    State& s = *state_;
+    if (s.screen) {
+        endwin();
+        delscreen(s.screen);
+        s.screen = nullptr;
+    }
+    if (s.have_modes) tcsetattr(STDIN_FILENO, TCSADRAIN, &s.shell_modes);
+    stop_watching_resizes();
+    disarm_terminal_restore();
+    const char* term = std::getenv("TERM");
+    throw std::runtime_error(std::string("cannot draw on a terminal of type \"") + (term ? term : "") +
+                             "\"; set TERM to the terminal's type, such as xterm-256color, or give an"
+                             " import run (/I) its input from /dev/null to run it without a screen");
 }
 
 void NcursesTerminal::follow_resize() {

@@ -22,6 +22,7 @@ public:
 
 private:
     struct State;
+    [[noreturn]] void give_up_terminal();
     void follow_resize();
     std::unique_ptr<State> state_;
 };

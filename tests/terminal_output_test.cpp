@@ -115,6 +115,17 @@ TEST(FinalScreen, FullRowIsEightyColumns) {
     EXPECT_EQ(row, expected + "\x1b[0m");
 }
 
+TEST(FinalScreen, PlainTextWhereTheTerminalHasNoAttributes) {
+    InLocale plain("C");
+    ScreenModel screen;
+    screen.cells[0][0] = {0xC9, 0x1F};
+    screen.cells[0][1] = {'A', 0x70};
+    std::string text = final_screen_text(screen, ColourDepth::plain, make_glyph_table());
+    EXPECT_EQ(text.substr(0, 3), "+A\n");
+    EXPECT_EQ(text.find('\x1b'), std::string::npos);
+    EXPECT_EQ(text.size(), 3u + (kScreenRows - 1));
+}
+
 TEST(SizeMessage, NamesBothSizes) {
     EXPECT_EQ(size_message(70, 20), "Varnoke needs a terminal of at least 80 x 25 (this one is 70 x 20)");
 }

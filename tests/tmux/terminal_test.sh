@@ -137,6 +137,20 @@ test_terminal_type() {
     vk_pass "TERM=$term: readable"
 }
 
+# A terminal type that cannot place the cursor: a clear message, no drawing.
+test_dumb_terminal() {
+    local board code
+    board=$(vk_new_board)
+    vk_open_window dumb "$board"
+    vk_run "TERM=dumb ./varnok /H; echo EXIT=\$?"
+    code=$(vk_exit_code) || vk_fail "TERM=dumb: the program did not end"
+    [ "$code" = 1 ] || vk_fail "TERM=dumb: exit code $code, expected 1"
+    vk_screen | grep -qF 'cannot draw on a terminal of type "dumb"' || vk_fail "TERM=dumb: no clear message"
+    screen_is_clean || vk_fail "TERM=dumb: garbage on the screen"
+    vk_tty_is_sane || vk_fail "TERM=dumb: the tty is not back in the shell's modes"
+    vk_pass "TERM=dumb: a clear message"
+}
+
 test_small_window() {
     local board
     board=$(vk_new_board)
@@ -166,5 +180,6 @@ test_ctrl_c_ends_the_run
 test_terminal_type linux
 test_terminal_type xterm
 test_terminal_type vt100
+test_dumb_terminal
 test_small_window
 echo "all terminal tests passed"

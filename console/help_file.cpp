@@ -57,8 +57,7 @@ void HelpFile::check_index_line() {
     std::string line;
     bool complete = false;
     if (std::fseek(file_.get(), 0, SEEK_SET) != 0 || !read_line(line, complete)) return;
-    if (complete && line.back() == '\n' && is_help_marker(line, 'I'))
-        index_start_ = static_cast<long>(line.size());
+    if (complete && line.back() == '\n' && is_help_marker(line, 'I')) index_start_ = static_cast<long>(line.size());
 }
 
 bool HelpFile::read_line(std::string& out, bool& complete) {

@@ -10,6 +10,7 @@ namespace {
 
 constexpr uint8_t kEsc = 0x1B;
 constexpr char kCaret = '^';
+constexpr int kNoReference = -1;
 
 // Bytes that window_puts acts on instead of showing them.
 bool is_control(uint8_t ch) { return ch == '\n' || ch == '\r' || ch == '\b' || ch == '\t' || ch == 0x07 || ch == kEsc; }
@@ -26,6 +27,7 @@ class PageWriter {
 public:
     PageWriter(const HelpAttrs& attrs, uint8_t& text_attr) : attrs_(attrs), text_attr_(text_attr) {
         active_window(info_);
+        owner_.assign(static_cast<size_t>(info_.inner_rows * info_.inner_cols), kNoReference);
     }
 
     void write_line(std::string_view line) {
@@ -55,15 +57,20 @@ public:
         }
     }
 
+    // The references that still show somewhere, each with the cells it
+    // owns, in reading order of their first cells.
     std::vector<HelpReference> finish() {
         if (in_reference_) toggle_reference();  // a reference still open at the page's end ends there
-        std::erase_if(done_, [](const HelpReference& r) { return r.cells.empty(); });
-        std::stable_sort(done_.begin(), done_.end(), [](const HelpReference& a, const HelpReference& b) {
-            HelpCell x = a.first(), y = b.first();
-            return x.row != y.row ? x.row < y.row : x.col < y.col;
+        for (int r = 0; r < info_.inner_rows; ++r)
+            for (int c = 0; c < info_.inner_cols; ++c)
+                if (int o = owner(r, c); o != kNoReference) names_[static_cast<size_t>(o)].cells.push_back({r, c});
+        std::erase_if(names_, [](const HelpReference& ref) { return ref.cells.empty(); });
+        std::stable_sort(names_.begin(), names_.end(), [](const HelpReference& x, const HelpReference& y) {
+            HelpCell a = x.cells.front(), b = y.cells.front();
+            return a.row != b.row ? a.row < b.row : a.col < b.col;
         });
-        if (done_.size() > kMaxHelpReferences) done_.resize(kMaxHelpReferences);
-        return std::move(done_);
+        if (names_.size() > kMaxHelpReferences) names_.resize(kMaxHelpReferences);
+        return std::move(names_);
     }
 
 private:
@@ -75,9 +82,7 @@ private:
         if (i >= body.size()) return i;
         char letter = body[i];
         auto arg = [&](size_t k) { return static_cast<uint8_t>(body[i + k]); };
-        size_t needs = std::string_view("ABFCRE").find(letter) != std::string_view::npos ? 1
-                       : letter == 'D'                                         ? 2
-                                                                               : 0;
+        size_t needs = std::string_view("ABFCRE").find(letter) != std::string_view::npos ? 1 : letter == 'D' ? 2 : 0;
         if (i + needs >= body.size()) return body.size();  // cut short by the line's end: nothing
         uint8_t base = run_base_;
         switch (letter) {
@@ -108,80 +113,70 @@ private:
         HelpCell at = cursor();
         if (what == 'W') {
             clear_window();
-            for (HelpReference& r : done_) r.cells.clear();
-            current_.cells.clear();
+            std::fill(owner_.begin(), owner_.end(), kNoReference);
             return;
         }
         if (what != 'L' && what != 'S') return;
         int last_row = what == 'L' ? at.row : info_.inner_rows - 1;
-        for (int r = at.row; r <= last_row; ++r)
-            print_at(r, r == at.row ? at.col : 0, text_attr_, std::string(info_.inner_cols, ' '));
-        forget_cells([&](const HelpCell& c) { return c.row > at.row ? c.row <= last_row : c.row == at.row && c.col >= at.col; });
+        for (int r = at.row; r <= last_row; ++r) {
+            int from = r == at.row ? at.col : 0;
+            print_at(r, from, text_attr_, std::string(static_cast<size_t>(info_.inner_cols - from), ' '));
+            for (int c = from; c < info_.inner_cols; ++c) owner(r, c) = kNoReference;
+        }
     }
 
     void toggle_reference() {
-        if (!in_reference_) {
-            in_reference_ = true;
-            current_ = {};
+        in_reference_ = !in_reference_;
+        if (in_reference_) {
+            names_.push_back({});
             return;
         }
-        in_reference_ = false;
-        while (!current_.name.empty() && current_.name.back() == ' ') current_.name.pop_back();
-        done_.push_back(std::move(current_));
+        std::string& name = names_.back().name;
+        while (!name.empty() && name.back() == ' ') name.pop_back();
     }
 
-    // A byte through window_puts, with the reference's name and cells kept.
+    // A byte through window_puts, with the reference's name kept.
     void put(uint8_t ch) {
-        if (is_control(ch)) {
-            if (in_reference_ && (ch == '\n' || ch == '\r') && !current_.name.empty() && current_.name.back() != ' ')
-                current_.name.push_back(' ');
-            write_through(ch);
-            return;
-        }
-        put_glyph(ch);
+        if (!is_control(ch)) return put_glyph(ch);
+        std::string* name = in_reference_ ? &names_.back().name : nullptr;
+        if (name && (ch == '\n' || ch == '\r') && !name->empty() && name->back() != ' ') name->push_back(' ');
+        write_through(ch);
     }
 
     // A byte shown as its character, whatever it is.
     void put_glyph(uint8_t ch) {
         HelpCell at = cursor();
-        bool scrolled = write_through(is_control(ch) ? ' ' : ch);
-        if (scrolled) --at.row;
+        if (write_through(is_control(ch) ? ' ' : ch)) --at.row;
         if (is_control(ch)) kit().screen.cells[info_.inner_top + at.row][info_.inner_left + at.col].ch = ch;
-        if (in_reference_) {
-            current_.name.push_back(static_cast<char>(ch));
-            current_.cells.push_back(at);
-        }
+        if (in_reference_) names_.back().name.push_back(static_cast<char>(ch));
     }
 
-    // Writes one byte; true when the window scrolled, which moves every kept
-    // cell up one row.
+    // Writes one byte and notes which reference, if any, now owns the cells
+    // it wrote. True when the window scrolled.
     bool write_through(uint8_t ch) {
         HelpCell before = cursor();
         set_text_attr(in_reference_ ? attrs_.reference : text_attr_);
         window_puts(std::string(1, static_cast<char>(ch)));
         HelpCell after = cursor();
         int last = info_.inner_rows - 1;
-        bool scrolled = ch != '\r' && before.row == last && after.row == last && after.col == 0 &&
-                        (ch == '\n' || ch == '\t' || !is_control(ch));
+        bool writes = !is_control(ch) || ch == '\t';
+        bool scrolled = before.row == last && after.row == last && after.col == 0 && (writes || ch == '\n');
         if (scrolled) {
-            forget_cells([](const HelpCell& c) { return c.row == 0; });
-            for (HelpReference* r : all_references())
-                for (HelpCell& c : r->cells) --c.row;
+            owner_.erase(owner_.begin(), owner_.begin() + info_.inner_cols);
+            owner_.insert(owner_.end(), static_cast<size_t>(info_.inner_cols), kNoReference);
+            --before.row;
+        }
+        if (writes) {
+            // One cell for a character; a TAB's blanks up to its stop or to the row's end.
+            int end = ch != '\t' ? before.col + 1 : after.col > before.col ? after.col : info_.inner_cols;
+            int who = in_reference_ ? static_cast<int>(names_.size()) - 1 : kNoReference;
+            for (int c = before.col; c < end; ++c)
+                if (before.row >= 0) owner(before.row, c) = who;
         }
         return scrolled;
     }
 
-    template <class Pred>
-    void forget_cells(Pred gone) {
-        for (HelpReference* r : all_references()) std::erase_if(r->cells, gone);
-    }
-
-    std::vector<HelpReference*> all_references() {
-        std::vector<HelpReference*> all;
-        for (HelpReference& r : done_) all.push_back(&r);
-        all.push_back(&current_);
-        return all;
-    }
+    int& owner(int row, int col) { return owner_[static_cast<size_t>(row * info_.inner_cols + col)]; }
 
     HelpCell cursor() {
         WindowInfo now;
@@ -196,17 +191,13 @@ private:
     uint8_t run_base_ = 0;
     int run_steps_ = 0;
     bool in_reference_ = false;
-    HelpReference current_;
-    std::vector<HelpReference> done_;
+    std::vector<HelpReference> names_;   // every reference opened, the last maybe still open
+    std::vector<int> owner_;              // per inside cell: the reference shown there
 };
 
 }  // namespace
 
-HelpCell HelpReference::first() const {
-    return *std::min_element(cells.begin(), cells.end(), [](const HelpCell& a, const HelpCell& b) {
-        return a.row != b.row ? a.row < b.row : a.col < b.col;
-    });
-}
+HelpCell HelpReference::first() const { return cells.front(); }
 
 std::vector<HelpReference> render_help_page(const std::vector<std::string>& lines, const HelpAttrs& attrs,
                                             uint8_t& text_attr) {

@@ -8,21 +8,21 @@
 #include <vector>
 
 struct HelpAttrs {
-    uint8_t window;     // border and inside
+    uint8_t window;  // border and inside
     uint8_t text;
     uint8_t reference;
-    uint8_t selected;   // the selected cross-reference
+    uint8_t selected;  // the selected cross-reference
 };
 
 struct HelpCell {
-    int row, col;   // inside the window
+    int row, col;  // inside the window
     bool operator==(const HelpCell&) const = default;
 };
 
 struct HelpReference {
-    std::string name;              // the text between the carets
-    std::vector<HelpCell> cells;   // where it shows, in the order written
-    HelpCell first() const;        // its first cell in reading order
+    std::string name;             // the text between the carets
+    std::vector<HelpCell> cells;  // the cells where it still shows, in reading order
+    HelpCell first() const;       // the first of them
 };
 
 // At most this many references of a page can be selected: the first ones in

@@ -29,7 +29,7 @@ constexpr const char* kLabelLast = "─────PgUp";
 
 class HelpSession {
 public:
-    HelpSession(const HelpSettings& settings) : s_(settings), text_attr_(settings.attrs.text) {}
+    explicit HelpSession(const HelpSettings& settings) : s_(settings), text_attr_(settings.attrs.text) {}
 
     void run() {
         if (!s_.category) return message(kNoCategory);
@@ -124,7 +124,8 @@ private:
         if (ch <= ' ' || ch >= 0x7F) return selected_;
         for (size_t step = 1; step <= n; ++step) {
             size_t i = (selected_ + step) % n;
-            if (!refs_[i].name.empty() && std::tolower(static_cast<unsigned char>(refs_[i].name[0])) == std::tolower(ch))
+            if (!refs_[i].name.empty() &&
+                std::tolower(static_cast<unsigned char>(refs_[i].name[0])) == std::tolower(ch))
                 return i;
         }
         return selected_;
@@ -141,7 +142,8 @@ private:
             if ((c.row - from.row) * direction <= 0) continue;
             int distance = std::abs(c.col - from.col);
             bool nearer_row = best == selected_ || (c.row - best_row) * direction < 0;
-            if (nearer_row || (c.row == best_row && distance < best_distance)) best = i, best_row = c.row, best_distance = distance;
+            if (nearer_row || (c.row == best_row && distance < best_distance))
+                best = i, best_row = c.row, best_distance = distance;
         }
         return best;
     }

@@ -9,8 +9,8 @@
 #include "console/help_page.h"
 
 struct HelpSettings {
-    std::string path;         // as given, opened with its real spelling
-    std::string shown_path;   // in upper case, for "Help file not found:  "
+    std::string path;        // as given, opened with its real spelling
+    std::string shown_path;  // in upper case, for "Help file not found:  "
     HelpAttrs attrs;
     std::function<void()> on_open;
     std::optional<int> category;

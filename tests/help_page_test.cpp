@@ -97,6 +97,16 @@ TEST_F(HelpPageTest, CaretsMarkReferencesDrawnExactlyOverTheirText) {
     EXPECT_TRUE(screen_matches(screen(), 4, 19, {"Two"}, {"sss"}, "s=74"));
 }
 
+TEST_F(HelpPageTest, TextWrittenOverAReferenceTakesItsCells) {
+    // "Gone" is overwritten whole, "Kept" in part; ESC E L blanks the rest of "Last".
+    using namespace std::string_literals;
+    auto refs = render({"^Gone^ ^Kept^ ^Last^\x1b" "C\x00" "XXXX\x1b" "C\x06" "YY\x1b" "C\x0a" "\x1b" "EL"s});
+    ASSERT_EQ(refs.size(), 1u);
+    EXPECT_EQ(refs[0].name, "Kept");
+    EXPECT_EQ(refs[0].cells, (std::vector<HelpCell>{{0, 5}, {0, 8}}));
+    EXPECT_TRUE(screen_matches(screen(), 4, 9, {"XXXX KYYt     "}, {"tttttrttrtttt"}, "t=4E r=4F"));
+}
+
 TEST_F(HelpPageTest, SeventeenLinesScrollTheFirstOneOutAndItsReferenceWithIt) {
     std::vector<std::string> lines{"^gone^\r\n"};
     for (int i = 2; i <= 16; ++i) lines.push_back("line " + std::to_string(i) + "\r\n");

@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kMaxPageLines = 16;
 constexpr int kMaxLineColumns = 61;
-constexpr size_t kMaxLineBytes = 77;   // with CR LF, one read of 79 bytes
+constexpr size_t kMaxLineBytes = 77;  // with CR LF, one read of 79 bytes
 constexpr size_t kMaxNameBytes = 29;
 constexpr size_t kMaxReferences = 30;
 constexpr uint8_t kEsc = 0x1B;
@@ -37,9 +37,18 @@ int hex_value(char c) {
 // How many argument bytes follow an escape letter; -1 for no such letter.
 int escape_arguments(char letter) {
     switch (letter) {
-        case 'A': case 'B': case 'F': case 'C': case 'R': case 'E': return 1;
+        case 'A':
+        case 'B':
+        case 'F':
+        case 'C':
+        case 'R':
+        case 'E': return 1;
         case 'D': return 2;
-        case '+': case '-': case 'I': case 'L': case 'X': return 0;
+        case '+':
+        case '-':
+        case 'I':
+        case 'L':
+        case 'X': return 0;
         default: return -1;
     }
 }
@@ -81,9 +90,11 @@ bool encode_line(const std::string& text, std::string& out, std::string& error) 
         } else {
             for (int a = 0; a < args; ++a) {
                 size_t h = at + 1 + 2 * a;
-                int hi = h < text.size() ? hex_value(text[h]) : -1, lo = h + 1 < text.size() ? hex_value(text[h + 1]) : -1;
+                int hi = h < text.size() ? hex_value(text[h]) : -1,
+                    lo = h + 1 < text.size() ? hex_value(text[h + 1]) : -1;
                 if (hi < 0 || lo < 0) {
-                    error = std::string("\"\\e") + letter + "\" needs " + std::to_string(args) + " byte(s) as two hex digits each";
+                    error = std::string("\"\\e") + letter + "\" needs " + std::to_string(args) +
+                            " byte(s) as two hex digits each";
                     return false;
                 }
                 out.push_back(static_cast<char>(hi * 16 + lo));
@@ -96,7 +107,7 @@ bool encode_line(const std::string& text, std::string& out, std::string& error) 
 }
 
 struct LineShape {
-    int columns = 0;                    // the widest column the line reaches
+    int columns = 0;  // the widest column the line reaches
     std::vector<std::string> references;
     bool reference_open = false;
 };
@@ -151,7 +162,8 @@ void check_page(const SourceCategory& category, const SourcePage& page, size_t p
         if (line.bytes.size() > kMaxLineBytes)
             errors.push_back(at + "the line takes " + std::to_string(line.bytes.size()) + " bytes; at most " +
                              std::to_string(kMaxLineBytes) + " are read as one line");
-        if (line.bytes.size() >= 2 && line.bytes[0] == '*' && std::string_view("pPeEiI").find(line.bytes[1]) != std::string_view::npos)
+        if (line.bytes.size() >= 2 && line.bytes[0] == '*' &&
+            std::string_view("pPeEiI").find(line.bytes[1]) != std::string_view::npos)
             errors.push_back(at + "a text line must not begin with \"*P\", \"*E\" or \"*I\"");
         if (shape.reference_open) errors.push_back(at + "a reference is left open (a caret without its partner)");
         for (const std::string& ref : shape.references)
@@ -232,7 +244,8 @@ void check_help_source(HelpSource& source, const std::string& file) {
     for (const SourceCategory& c : source.categories) {
         std::string at = where(file, c.line_number);
         if (c.name.size() > kMaxNameBytes)
-            source.errors.push_back(at + "the name \"" + c.name + "\" is longer than " + std::to_string(kMaxNameBytes) + " characters");
+            source.errors.push_back(at + "the name \"" + c.name + "\" is longer than " + std::to_string(kMaxNameBytes) +
+                                    " characters");
         if (std::find(numbers.begin(), numbers.end(), c.number) != numbers.end())
             source.errors.push_back(at + "category number " + std::to_string(c.number) + " is used twice");
         if (std::find(names.begin(), names.end(), lower(c.name)) != names.end())

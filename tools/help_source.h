@@ -20,8 +20,8 @@
 #include <vector>
 
 struct SourceLine {
-    int line_number;     // in the source file, for messages
-    std::string bytes;   // code page 437, escapes turned into their bytes
+    int line_number;    // in the source file, for messages
+    std::string bytes;  // code page 437, escapes turned into their bytes
 };
 
 struct SourcePage {
@@ -38,7 +38,7 @@ struct SourceCategory {
 
 struct HelpSource {
     std::vector<SourceCategory> categories;
-    std::vector<std::string> errors;   // "file:line: what is wrong"
+    std::vector<std::string> errors;  // "file:line: what is wrong"
 };
 
 // Reads the source; every problem found is listed in errors.

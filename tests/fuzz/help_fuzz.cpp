@@ -46,8 +46,8 @@ void read_and_render(const uint8_t* data, size_t size) {
 }
 
 void run_window(const std::string& path, HeadlessTerminal& terminal) {
-    for (uint16_t k : {key::pgdn, key::pgdn, key::right, key::down, key::up, key::for_char('a'), key::end,
-                       key::enter, key::for_char('x'), key::pgup, key::left, key::home, key::enter, key::esc})
+    for (uint16_t k : {key::pgdn, key::pgdn, key::right, key::down, key::up, key::for_char('a'), key::end, key::enter,
+                       key::for_char('x'), key::pgup, key::left, key::home, key::enter, key::esc})
         terminal.type(k);
     HelpSettings settings{path, path, kAttrs, {}, 1};
     try {

@@ -245,7 +245,7 @@ std::optional<uint16_t> ss3_key(const Parameterised& p) {
 // ESC and one more byte that starts no sequence: that key with Alt.
 DecodedKey alt_key(std::string_view bytes) {
     const char c = bytes[1];
-    if (c >= 0x20 && c < 0x7F) return {2, is_letter(c) ? alt_char(static_cast<char>(c | 0x20)) : alt_char(c)};
+    if (c >= 0x20 && c < 0x7F) return {2, alt_char(c)};   // either case: Alt-X is ESC "x" or ESC "X"
     if (c == 0x7F || c == 0x08) return {2, kBackspace.alt};
     if (c == 0x0D) return {2, kEnter.alt};
     if (c == 0x09) return {2, kTab.alt};
@@ -253,7 +253,7 @@ DecodedKey alt_key(std::string_view bytes) {
 }
 
 DecodedKey escape_sequence(std::string_view bytes, bool complete) {
-    if (bytes.size() == 1) return {complete ? 1u : 0u, key::esc};
+    if (bytes.size() == 1) return complete ? DecodedKey{1, key::esc} : DecodedKey{};
     bool longer_possible = false;
     for (const Sequence& s : kSequences) {
         if (bytes.starts_with(s.bytes)) return {s.bytes.size(), s.code};

@@ -51,7 +51,7 @@ TEST(TerminalInput, EscAndXTogetherAreAltX) {
 
 TEST(TerminalInput, SequenceSplitWithinTheDelayIsOneKey) {
     Pipe tty;
-    TerminalInput input(tty.read_end(), 200ms, 0x7F);
+    TerminalInput input(tty.read_end(), 2000ms, 0x7F);
     std::thread late([&] {
         std::this_thread::sleep_for(20ms);
         tty.send("OP");

@@ -6,6 +6,7 @@
 
 #include "console/key_codes.h"
 #include "console/kit_state.h"
+#include "console/window.h"
 #include "support/board.h"
 #include "support/headless_run.h"
 
@@ -141,6 +142,27 @@ TEST_F(PromptTest, PageLimitZeroAsksNothingAndKeepsNoEarlierPage) {
     RunOutcome out = edit({});
     EXPECT_EQ(out.exit_code, 0);
     EXPECT_EQ(earlier_pages(), "");
+}
+
+TEST_F(PromptTest, APromptWindowThatCannotOpenIsFatalErrorOne) {
+    // Windows used up while the create prompt waits: the advice box is the
+    // window that cannot open.
+    run = std::make_unique<HeadlessRun>();
+    run->terminal.type_text("Weekly news");
+    run->terminal.type(key::f4);
+    run->terminal.type(key::for_char('y'));
+    run->terminal.type(key::for_char('n'));
+    run->terminal.type(key::for_char('n'));
+    run->terminal.on_wait = [&](const ScreenModel& s) {
+        if (screen_text(s, 12, 6, 23) == " Create NEW Newsletter?")
+            while (open_window(0, 0, 2, 2, 0, 0x07, 0x07) != 0) {
+            }
+    };
+    RunOutcome out = run->run(board.program());
+    EXPECT_EQ(out.exit_code, 1);
+    EXPECT_EQ(out.message, "\nMemory allocation error\n");
+    EXPECT_FALSE(board.exists("NEWS.BBS"));
+    EXPECT_TRUE(board.exists("DISP/IMPORT.$$$"));
 }
 
 }  // namespace

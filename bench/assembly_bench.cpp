@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr int kRounds = 3;
 
 void write_file(const std::string& path, const std::string& bytes) {
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -97,20 +99,28 @@ int main(int argc, char** argv) {
 
     for (int limit : {9999, 2}) {
         write_file(home + "VARNOK.CFG", "\r\nNEWS.BBS\r\nBench Board\r\n0\r\n" + std::to_string(limit) + "\r\n");
-        write_file(home + "DISP/IMPORT.$$$", "This week on the board: the benchmark.\r\n");
-        // The assembly syncs the new newsletter before it renames it into
-        // place; cp does not, so cp followed by a sync of its copy is timed
-        // too.
-        std::system("sync");
-        double cp_synced = time_command("cp SOURCE.BBS NEWS.BBS && sync NEWS.BBS");
-        std::system("sync");
-        double cp = time_command("cp SOURCE.BBS NEWS.BBS");
-        std::system("sync");
-        Measure run = time_run(home);
+        // The best of a few rounds: the disk's write-back of one round
+        // would otherwise slow the next.
+        double cp = 1e9, cp_synced = 1e9;
+        Measure best{1e9, 0, 0};
+        for (int round = 0; round < kRounds; ++round) {
+            // The assembly syncs the new newsletter before it renames it
+            // into place; cp does not, so cp followed by a sync of its copy
+            // is timed too.
+            std::system("sync");
+            cp_synced = std::min(cp_synced, time_command("cp SOURCE.BBS NEWS.BBS && sync NEWS.BBS"));
+            std::system("sync");
+            cp = std::min(cp, time_command("cp SOURCE.BBS NEWS.BBS"));
+            std::system("sync");
+            write_file(home + "DISP/IMPORT.$$$", "This week on the board: the benchmark.\r\n");
+            Measure run = time_run(home);
+            if (run.exit_code != 0) std::printf("the run ended with exit code %d\n", run.exit_code);
+            if (run.seconds < best.seconds) best.seconds = run.seconds;
+            best.peak_kb = std::max(best.peak_kb, run.peak_kb);
+        }
         std::printf("page limit %4d: assembly %.3f s; cp %.3f s (ratio %.2f); cp + sync %.3f s (ratio %.2f); "
-                    "peak memory %ld KB; exit %d\n",
-                    limit, run.seconds, cp, run.seconds / cp, cp_synced, run.seconds / cp_synced, run.peak_kb,
-                    run.exit_code);
+                    "peak memory %ld KB\n",
+                    limit, best.seconds, cp, best.seconds / cp, cp_synced, best.seconds / cp_synced, best.peak_kb);
     }
     std::filesystem::current_path(base);
     std::filesystem::remove_all(home);

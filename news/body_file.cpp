@@ -8,9 +8,11 @@
 #include "run/run_end.h"
 
 namespace {
-constexpr size_t kBodyColumns = 72;
-}
 
+constexpr size_t kBodyColumns = 72;
+
+// The news text of one piece as it stands in a body line: line ends turned
+// into blanks, then padded or cut to 72 columns.
 std::string body_text(std::string piece) {
     // The line feed that ends a news line becomes a trailing blank.
     for (char& c : piece)
@@ -19,6 +21,8 @@ std::string body_text(std::string piece) {
     return piece;
 }
 
+}  // namespace
+
 void write_body_file(const std::string& import_path, const std::string& body_path) {
     DosFile import;
     open_import_file(import, import_path);
@@ -26,6 +30,7 @@ void write_body_file(const std::string& import_path, const std::string& body_pat
     if (!body.open(body_path, DosFile::Mode::write)) fatal_error(7);
     CheckedOutput out(body, 7, "the body file", body_path);
     std::string piece;
-    while (import.read_line(piece, kImportLineLimit)) out.write(page_layout::body_line(body_text(news_text(piece, false))));
+    while (import.read_line(piece, kImportLineLimit))
+        out.write(page_layout::body_line(body_text(news_text(piece, false))));
     out.close();
 }

@@ -8,7 +8,3 @@
 // file cannot be read (with the missing import box) or the body file cannot
 // be written.
 void write_body_file(const std::string& import_path, const std::string& body_path);
-
-// The news text of one piece as it stands in a body line: line ends turned
-// into blanks, then padded or cut to 72 columns.
-std::string body_text(std::string piece);

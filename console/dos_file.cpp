@@ -144,7 +144,10 @@ size_t DosFile::read_bytes(void* buffer, size_t count) {
 
 long DosFile::size() {
     struct stat st;
-    if (!file_ || fstat(fileno(file_), &st) != 0) return -1;
+    if (!file_) return -1;
+    // What is still buffered counts as written.
+    if (mode_ == Mode::write || mode_ == Mode::append) std::fflush(file_);
+    if (fstat(fileno(file_), &st) != 0) return -1;
     return static_cast<long>(st.st_size);
 }
 

@@ -31,11 +31,11 @@ void restore_and_reraise(int sig) {
         (void)ignored;
     }
     if (state.have_modes) tcsetattr(state.tty_fd, TCSANOW, &state.modes);
-    struct sigaction dfl {};
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
-    sigaction(sig, &dfl, nullptr);
-    raise(sig);   // delivered, by default, once this handler returns
+    // Hand the signal on to what was there before (the default, or the
+    // speaker's guard that silences a tone and then ends the process).
+    for (size_t i = 0; i < kSignalCount; ++i)
+        if (kSignals[i] == sig) sigaction(sig, &state.previous[i], nullptr);
+    raise(sig);   // delivered once this handler returns
 }
 
 }  // namespace

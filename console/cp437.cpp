@@ -56,6 +56,22 @@ char32_t cp437_to_unicode(unsigned char byte) {
     return kHigh[byte - 0x80];
 }
 
+std::string cp437_glyph_utf8(unsigned char byte) {
+    char32_t c = cp437_to_unicode(byte);
+    std::string out;
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | c >> 6));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | c >> 12));
+        out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+    return out;
+}
+
 std::string cp437(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());

@@ -9,6 +9,9 @@
 // are the PC's symbols (smileys, arrows...), 0x00 a blank.
 char32_t cp437_to_unicode(unsigned char byte);
 
+// The UTF-8 form of the Unicode character shown for a CP437 byte.
+std::string cp437_glyph_utf8(unsigned char byte);
+
 // Converts UTF-8 text to CP437 bytes: ASCII stays as it is, every other
 // character becomes its CP437 byte, or "?" when CP437 has none. Lets the
 // program's byte-exact texts be written readably ("█" is stored as 0xDB).

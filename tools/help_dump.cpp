@@ -13,21 +13,6 @@
 
 namespace {
 
-std::string utf8(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | c >> 6));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | c >> 12));
-        out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-    return out;
-}
-
 std::string hex(unsigned char b) {
     char buffer[4];
     std::snprintf(buffer, sizeof buffer, "%02X", b);
@@ -63,7 +48,7 @@ std::string shown(const std::string& line, HelpFile& file) {
             continue;
         }
         if (in_reference) name.push_back(static_cast<char>(b));
-        out += b < 0x20 ? "\\x" + hex(b) : utf8(cp437_to_unicode(b));
+        out += b < 0x20 ? "\\x" + hex(b) : cp437_glyph_utf8(b);
     }
     return out;
 }

@@ -11,26 +11,9 @@ RunOutcome HeadlessRun::run(const std::string& program, const std::vector<std::s
     return run_program(all, terminal, clock, speaker);
 }
 
-namespace {
-std::string utf8(char32_t c) {
-    std::string out;
-    if (c < 0x80)
-        out.push_back(static_cast<char>(c));
-    else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | c >> 6));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | c >> 12));
-        out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-    return out;
-}
-}  // namespace
-
 std::string screen_text(const ScreenModel& s, int row, int col, int width) {
     std::string out;
-    for (int c = col; c < col + width && c < kScreenCols; ++c) out += utf8(cp437_to_unicode(s.cells[row][c].ch));
+    for (int c = col; c < col + width && c < kScreenCols; ++c) out += cp437_glyph_utf8(s.cells[row][c].ch);
     return out;
 }
 

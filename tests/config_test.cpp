@@ -16,6 +16,8 @@ struct ConfigCase {
     int page_limit;
 };
 
+void PrintTo(const ConfigCase& c, std::ostream* os) { *os << c.name; }
+
 std::string line(size_t n, char c) { return std::string(n, c); }
 
 const ConfigCase kCases[] = {

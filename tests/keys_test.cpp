@@ -33,6 +33,8 @@ struct Case {
     std::vector<uint16_t> codes;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
 const Case kCases[] = {
     // Plain characters and control characters.
     {"printable", "aZ 5~", {0x1E61, 0x2C5A, 0x3920, 0x0635, 0x297E}},

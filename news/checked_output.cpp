@@ -8,7 +8,9 @@
 void end_on_file_failure(int exit_code, const std::string& action, const std::string& role,
                          const std::string& path, int error) {
     std::string reason = error != 0 ? std::strerror(error) : "unknown error";
-    end_process(exit_code, "\nvarnok: cannot " + action + " " + role + " " + path + ": " + reason + "\n");
+    // An empty path is a VARNOK.CFG without a newsletter line.
+    std::string named = path.empty() ? "(none is named on line 2 of VARNOK.CFG)" : path;
+    end_process(exit_code, "\nvarnok: cannot " + action + " " + role + " " + named + ": " + reason + "\n");
 }
 
 void CheckedOutput::write(std::string_view text) {

@@ -127,6 +127,14 @@ TEST_F(FailureTest, ANewsletterThatCannotBeOpenedLosesNothing) {
     EXPECT_NE(board.read(kWeb).find("The operator's news"), std::string::npos);
 }
 
+TEST_F(FailureTest, AConfigurationWithoutANewsletterLineSaysSo) {
+    board.write("VARNOK.CFG", "reserved\r\n");
+    RunOutcome out = import();
+    EXPECT_EQ(out.exit_code, 1);
+    EXPECT_NE(out.message.find("none is named on line 2 of VARNOK.CFG"), std::string::npos) << out.message;
+    EXPECT_EQ(board.read(kImport), "The operator's news\r\n");
+}
+
 TEST_F(FailureTest, ANewsletterDirectoryThatCannotBeWrittenLosesNothing) {
     if (geteuid() == 0) GTEST_SKIP() << "root writes into any directory";
     make_directory("ro");

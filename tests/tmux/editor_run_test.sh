@@ -123,7 +123,8 @@ test_paste_and_resize() {
     board=$(editor_board)
     vk_open_window paste "$board"
     start_editor "paste"
-    vk_tmux set-buffer -b news $'caf\u00e9\tna\u00efve \u2500\nline two'
+    # UTF-8 written as bytes: bash's \u escapes depend on the caller's locale.
+    vk_tmux set-buffer -b news $'caf\xc3\xa9\tna\xc3\xafve \xe2\x94\x80\nline two'
     vk_tmux paste-buffer -b news -t "$VK_PANE"
     vk_wait_for "line two" || vk_fail "paste: the pasted text is not on the screen"
     vk_tmux resize-window -t "$VK_PANE" -x 70 -y 20

@@ -23,7 +23,9 @@ VK_PANE=""
 VK_FAILED=0
 : >"$VK_LOG"
 
-vk_tmux() { tmux -L "$VK_SOCKET" -f /dev/null "$@"; }
+# The server runs in a UTF-8 locale whatever the caller's is, so keys typed
+# with send-keys reach the program as UTF-8.
+vk_tmux() { LC_ALL=C.UTF-8 tmux -u -L "$VK_SOCKET" -f /dev/null "$@"; }
 
 vk_cleanup() {
     vk_tmux kill-server >/dev/null 2>&1

@@ -34,11 +34,10 @@ public:
 
     size_t keys_left() const;
     int bells() const { return bells_; }
-    bool started() const { return started_; }
     bool finished() const { return finished_; }
     bool restored_shell() const { return restored_shell_; }
 
-    void start() override { started_ = true; }
+    void start() override {}
     void present(const ScreenModel&) override { ++presents_; }
     uint16_t wait_key() override;
     bool key_waiting() override { return !pending_.empty(); }
@@ -54,5 +53,5 @@ private:
     ScreenModel last_screen_;
     int presents_ = 0;
     int bells_ = 0;
-    bool started_ = false, finished_ = false, restored_shell_ = false;
+    bool finished_ = false, restored_shell_ = false;
 };

@@ -13,13 +13,11 @@ public:
     void wait_ticks(uint32_t ticks) override {
         if (on_wait) on_wait(ticks);
         pauses.push_back(ticks);
-        total_ticks += ticks;
     }
     void wait_ms(uint32_t ms) override { total_ms += ms; }
 
     // Runs at the start of each tick wait (tests look at the screen there).
     std::function<void(uint32_t ticks)> on_wait;
     std::vector<uint32_t> pauses;
-    uint64_t total_ticks = 0;
     uint64_t total_ms = 0;
 };

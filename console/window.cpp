@@ -114,7 +114,6 @@ int close_window() {
 }
 
 void set_fill_char(uint8_t ch) { kit().fill = ch; }
-uint8_t fill_char() { return kit().fill; }
 
 int set_title(const std::string& title, int position, uint8_t attr) {
     Window* w = active();

@@ -25,7 +25,6 @@ int close_window();
 
 // The character with which open_window fills a new window's inside.
 void set_fill_char(uint8_t ch);
-uint8_t fill_char();
 
 int set_title(const std::string& title, int position, uint8_t attr);
 void set_text_attr(uint8_t attr);

@@ -40,13 +40,10 @@ std::string upper(std::string text) {
 
 constexpr const char* kLegend = "t=4E r=4F s=74 w=4F";
 
-class HelpWindowTest : public KitTest {
+class HelpWindowTest : public ConsoleTest {
 protected:
     void SetUp() override {
-        KitTest::SetUp();
-        reset_run_state();
-        set_working_paths(board.home());
-        set_up_console();
+        ConsoleTest::SetUp();
         open_window(0, 0, 23, 79, border_none, 0x00, 0x1E);
         window_puts("operator's work");
         set_cursor_shape(CursorShape::block);
@@ -68,7 +65,6 @@ protected:
     const ScreenModel& inside(size_t n) const { return waits.at(n + 1); }
     std::string label(const ScreenModel& s) const { return screen_text(s, 21, 60, 9); }
 
-    TempBoard board;
     ScreenModel before;
     std::vector<ScreenModel> waits;
 };

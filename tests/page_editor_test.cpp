@@ -39,13 +39,10 @@ std::string page(const std::vector<std::string>& lines = {}) {
 
 const uint16_t kY = key::for_char('Y'), kN = key::for_char('N');
 
-class EditorTest : public KitTest {
+class EditorTest : public ConsoleTest {
 protected:
     void SetUp() override {
-        KitTest::SetUp();
-        reset_run_state();
-        set_working_paths(board.home());
-        set_up_console();
+        ConsoleTest::SetUp();
         terminal.on_wait = [this](const ScreenModel& s) {
             waits.push_back(s);
             window_counts.push_back(window_count());
@@ -76,7 +73,6 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    TempBoard board;
     std::vector<ScreenModel> waits;
     std::vector<int> window_counts;
     int windows_before = 0;
@@ -269,10 +265,7 @@ TEST_F(EditorTest, QuitConfirmedInTheEditorOrAtAPromptEndsTheRunAndDeletesTheImp
         ASSERT_TRUE(ended);
         EXPECT_EQ(ended->exit_code, 0);
         EXPECT_FALSE(board.exists(kImport));
-        install_platform(terminal, clock, speaker);
-        reset_run_state();
-        set_working_paths(board.home());
-        set_up_console();
+        start_run_console();
         windows_before = window_count();
     }
 }

@@ -12,13 +12,10 @@
 
 namespace {
 
-class QuitTest : public KitTest {
+class QuitTest : public ConsoleTest {
 protected:
     void SetUp() override {
-        KitTest::SetUp();
-        reset_run_state();
-        set_working_paths(board.home());
-        set_up_console();
+        ConsoleTest::SetUp();
         // Something on the screen for the box to stand over.
         open_window(0, 0, 23, 79, border_none, 0x00, 0x1E);
         window_puts("operator's work");
@@ -31,7 +28,6 @@ protected:
     }
     size_t hot_key_count() const { return kit().hot_keys.size(); }
 
-    TempBoard board;
     std::vector<ScreenModel> waits;
 };
 
@@ -99,10 +95,7 @@ TEST_F(QuitTest, YesOrEnterShowsTheClosingBoxDeletesTheRunFilesAndEndsTheRun) {
         EXPECT_EQ(board.read("NEWS.BBS"), "old newsletter");
         EXPECT_TRUE(kit().screen_restored);
         // Set up again for the next answer, as a new run would.
-        install_platform(terminal, clock, speaker);
-        reset_run_state();
-        set_working_paths(board.home());
-        set_up_console();
+        start_run_console();
     }
 }
 

@@ -7,6 +7,10 @@
 #include "console/kit_state.h"
 #include "console/recording_speaker.h"
 #include "console/virtual_clock.h"
+#include "run/console_setup.h"
+#include "run/paths.h"
+#include "run/run_state.h"
+#include "support/board.h"
 
 class KitTest : public ::testing::Test {
 protected:
@@ -17,4 +21,21 @@ protected:
     HeadlessTerminal terminal{true};
     VirtualClock clock;
     RecordingSpeaker speaker{clock};
+};
+
+// The kit as a run has it after start-up, on a throw-away board: the run's
+// paths, the quit keys and the help definition in force.
+class ConsoleTest : public KitTest {
+protected:
+    void SetUp() override { start_run_console(); }
+
+    // Starts afresh, as a new run would (after a run ended inside a test).
+    void start_run_console() {
+        install_platform(terminal, clock, speaker);
+        reset_run_state();
+        set_working_paths(board.home());
+        set_up_console();
+    }
+
+    TempBoard board;
 };

@@ -22,19 +22,13 @@
 #include "console/recording_speaker.h"
 #include "console/virtual_clock.h"
 #include "run/run_sequence.h"
+#include "bench_board.h"
 
 namespace {
 
+using bench::write_file;
 using Clock = std::chrono::steady_clock;
 constexpr int kRounds = 3;
-
-void write_file(const std::string& path, const std::string& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
-        std::perror(path.c_str());
-        std::exit(2);
-    }
-}
 
 // Pages of 60 display lines of 100 characters, CR LF ends, each page closed
 // by its pause line: what years of weekly news come to.

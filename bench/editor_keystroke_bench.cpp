@@ -18,11 +18,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <numeric>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "bench_board.h"
 
 namespace fs = std::filesystem;
 using Steady = std::chrono::steady_clock;
@@ -36,32 +37,6 @@ constexpr size_t kFullRedrawBytes = 1000;
 constexpr const char* kEditTitle = "[EDIT - F4 Saves & Quits, PgDn for extra Page, ESC Aborts]";
 // 69 characters: the keys stay on line 1, so each changes one cell.
 constexpr const char* kTyped = "The board moved to a faster line tonight; the file areas are back up.";
-
-void write_file(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-    if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
-// A board with page limit 0, so that edit mode asks no delete prompt.
-struct Board {
-    explicit Board(const fs::path& binary) {
-        char pattern[] = "/tmp/varnoke-bench-XXXXXX";
-        if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-        home = pattern;
-        fs::create_directories(home / "DISP");
-        fs::create_directories(home / "HTTP");
-        write_file(home / "VARNOK.CFG", "reserved\r\nNEWS.BBS\r\nBench Board\r\n0\r\n0\r\n");
-        fs::create_symlink(fs::absolute(binary), home / "varnok");
-        fs::current_path(home);
-    }
-    ~Board() {
-        std::error_code ec;
-        fs::current_path("/", ec);
-        fs::remove_all(home, ec);
-    }
-    fs::path home;
-};
 
 // Reads what the program writes until it has been quiet for `quiet_ms`
 // (or `first_ms` passed with nothing at all).
@@ -97,13 +72,9 @@ void send(int fd, const std::string& keys) {
         throw std::runtime_error("cannot type into the pseudo-terminal");
 }
 
-fs::path default_binary() {
-    std::error_code ec;
-    return fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "varnok";
-}
-
 int run(const fs::path& binary) {
-    Board board(binary);
+    // Page limit 0, so that edit mode asks no delete prompt.
+    bench::Board board(binary, "reserved\r\nNEWS.BBS\r\nBench Board\r\n0\r\n0\r\n");
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
@@ -114,7 +85,7 @@ int run(const fs::path& binary) {
         setenv("VARNOKE_SOUND", "off", 1);
         setenv("TERM", "xterm-256color", 1);
         setenv("LANG", "C.UTF-8", 1);
-        std::string program = (board.home / "varnok").string();
+        std::string program = board.program().string();
         execl(program.c_str(), program.c_str(), "/Q", static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -156,7 +127,7 @@ int run(const fs::path& binary) {
 
 int main(int argc, char** argv) {
     try {
-        return run(argc > 1 ? fs::path(argv[1]) : default_binary());
+        return run(argc > 1 ? fs::path(argv[1]) : bench::default_binary());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "editor_keystroke_bench: %s\n", e.what());
         return 1;

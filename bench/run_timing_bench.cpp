@@ -19,7 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -28,11 +27,22 @@
 #include "console/speaker.h"
 #include "console/terminal.h"
 #include "run/run_sequence.h"
+#include "bench_board.h"
 
 namespace fs = std::filesystem;
 using Steady = std::chrono::steady_clock;
 
 namespace {
+
+using bench::default_binary;
+
+// A board with an import file of news: each run gets a fresh one.
+struct Board : bench::Board {
+    explicit Board(const fs::path& binary)
+        : bench::Board(binary, "reserved\r\n$HOME/DISP/NEWS.BBS\r\nBench Board\r\n0\r\n25\r\n") {
+        bench::write_file(home / "DISP/IMPORT.$$$", "The bench ran tonight.\r\nNothing else happened.\r\n");
+    }
+};
 
 constexpr double kCpuShareGoal = 0.02;
 
@@ -43,35 +53,6 @@ double seconds_since(Steady::time_point start) {
 double cpu_seconds(const rusage& r) {
     return r.ru_utime.tv_sec + r.ru_utime.tv_usec / 1e6 + r.ru_stime.tv_sec + r.ru_stime.tv_usec / 1e6;
 }
-
-void write_file(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-    if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
-// A board with its configuration, an import file of news and the program
-// linked in, so the board is the program's home directory.
-struct Board {
-    explicit Board(const fs::path& binary) {
-        char pattern[] = "/tmp/varnoke-bench-XXXXXX";
-        if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-        home = pattern;
-        fs::create_directories(home / "DISP");
-        fs::create_directories(home / "HTTP");
-        write_file(home / "VARNOK.CFG", "reserved\r\n" + (home / "DISP/NEWS.BBS").string() + "\r\nBench Board\r\n0\r\n25\r\n");
-        write_file(home / "DISP/IMPORT.$$$", "The bench ran tonight.\r\nNothing else happened.\r\n");
-        fs::create_symlink(fs::absolute(binary), home / "varnok");
-        fs::current_path(home);
-    }
-    ~Board() {
-        std::error_code ec;
-        fs::current_path("/", ec);
-        fs::remove_all(home, ec);
-    }
-    fs::path program() const { return home / "varnok"; }
-    fs::path home;
-};
 
 struct Figures {
     double wall = 0, cpu = 0;
@@ -193,11 +174,6 @@ bool report(const char* name, const char* first_what, const Figures& f) {
         std::printf("no %s", first_what);
     std::printf(", exit %d\n", f.exit_code);
     return f.exit_code == 0 && share < kCpuShareGoal;
-}
-
-fs::path default_binary() {
-    std::error_code ec;
-    return fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "varnok";
 }
 
 }  // namespace

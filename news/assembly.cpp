@@ -54,7 +54,7 @@ bool open_earlier_pages(RunMode mode, int page_limit, bool quiet, DosFile& sourc
         open_newsletter_for_import(source, path);
         return true;
     }
-    if (mode != RunMode::edit || page_limit == 0) return true;
+    if (page_limit == 0) return true;
     // A quit at a prompt closes the work file before deleting it.
     OpenFileGuard guard(work);
     return choose_earlier_pages_source(source, path, quiet);

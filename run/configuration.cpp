@@ -79,7 +79,6 @@ bool read_configuration(const std::string& path) {
     // first stops the second as well.
     if (read_number(file, reserved)) {
         run.reserved_number = static_cast<unsigned long>(reserved) & 0xFFFFFFFFUL;
-        run.reserved_number_set = true;
         if (!read_number(file, limit)) limit = 0;
     }
     file.close();

@@ -3,7 +3,6 @@
 #include "console/help.h"
 #include "console/hot_keys.h"
 #include "console/key_codes.h"
-#include "console/kit_state.h"
 #include "console/screen_ops.h"
 #include "run/quit.h"
 #include "run/run_end.h"
@@ -13,8 +12,6 @@ void set_up_console() {
     RunState& run = the_run();
     init_video();
     read_cursor(run.saved_cursor_row, run.saved_cursor_col);
-    const ScreenModel& s = kit().screen;
-    run.start_attr = s.cells[s.cursor_row][s.cursor_col].attr;
     run.saved_screen = save_screen();
     if (!run.saved_screen) fatal_error(4);
     bind_hot_key(key::alt_x, confirm_quit);

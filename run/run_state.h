@@ -9,7 +9,7 @@
 
 #include "console/screen_model.h"
 
-enum class RunMode { edit, import, none };
+enum class RunMode { edit, import };
 
 struct RunPaths {
     std::string help_file;
@@ -33,7 +33,6 @@ struct RunState {
     std::string newsletter_line;   // line 2 as written
     std::string board_name;        // line 3
     unsigned long reserved_number = 0;
-    bool reserved_number_set = false;
     int page_limit = 0;
 
     std::string date_stamp;        // "Jan  5 1996"
@@ -43,7 +42,6 @@ struct RunState {
 
     std::unique_ptr<ScreenModel> saved_screen;
     int saved_cursor_row = 0, saved_cursor_col = 0;
-    uint8_t start_attr = 0x07;     // the text attribute found at the cursor at start-up
 };
 
 RunState& the_run();

@@ -18,11 +18,11 @@
 #include <filesystem>
 #include <string>
 
-#include "console/headless_terminal.h"
-#include "console/recording_speaker.h"
-#include "console/virtual_clock.h"
-#include "run/run_sequence.h"
+#include "app/run_sequence.h"
 #include "bench_board.h"
+#include "headless/headless_terminal.h"
+#include "headless/recording_speaker.h"
+#include "headless/virtual_clock.h"
 
 namespace {
 

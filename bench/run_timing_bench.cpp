@@ -23,11 +23,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "console/clock.h"
-#include "console/speaker.h"
-#include "console/terminal.h"
-#include "run/run_sequence.h"
+#include "app/run_sequence.h"
 #include "bench_board.h"
+#include "kit/platform.h"
+#include "speaker/speaker_select.h"
+#include "terminal/monotonic_clock.h"
 
 namespace fs = std::filesystem;
 using Steady = std::chrono::steady_clock;

@@ -2,17 +2,17 @@
 
 #include <cerrno>
 
-#include "console/dos_path.h"
-#include "console/screen_ops.h"
-#include "console/window.h"
+#include "dosfs/byte_copy.h"
+#include "dosfs/dos_path.h"
+#include "dosfs/replace_file.h"
+#include "kit/screen_ops.h"
+#include "kit/window.h"
 #include "news/assembly_windows.h"
-#include "news/byte_copy.h"
 #include "news/checked_output.h"
 #include "news/earlier_pages.h"
 #include "news/import_file.h"
 #include "news/newsletter_prompts.h"
 #include "news/page_layout.h"
-#include "news/replace_file.h"
 #include "run/open_files.h"
 #include "run/run_end.h"
 #include "run/screens.h"
@@ -26,7 +26,7 @@ void open_body_file(DosFile& body, const std::string& path) {
     if (body.open(path, DosFile::Mode::read)) return;
     show_missing_body_file_box();
     show_usage_box();
-    end_process(1);
+    end_process(exit_code::failed);
 }
 
 // The new page: header of the scheme, the body lines unchanged, footer.
@@ -43,7 +43,7 @@ void write_new_page(DosFile& body, CheckedOutput& work, int colour_scheme) {
 void open_newsletter_for_import(DosFile& source, const std::string& path) {
     errno = 0;
     if (!source.open(path, DosFile::Mode::append_read))
-        end_on_file_failure(1, "open", kNewsletterRole, path, errno);
+        end_on_file_failure(exit_code::failed, "open", kNewsletterRole, path, errno);
 }
 
 // Returns false when the new newsletter starts empty (edit mode, the
@@ -66,7 +66,7 @@ void end_for_unreadable_work_file(const RunPaths& p) {
     remove_dos_file(p.body_file);
     remove_dos_file(p.work_file);
     remove_dos_file(p.import_file);
-    end_process(1, kWorkFileUnreadable);
+    end_process(exit_code::failed, kWorkFileUnreadable);
 }
 
 // The work file takes the place of the newsletter in one rename. Until then
@@ -77,8 +77,8 @@ void replace_newsletter(const RunPaths& p) {
     if (!work.open(p.work_file, DosFile::Mode::read)) end_for_unreadable_work_file(p);
     FileReplacement newsletter;
     errno = 0;
-    if (!newsletter.begin(p.newsletter)) end_on_file_failure(1, "write", kNewsletterRole, p.newsletter, errno);
-    CheckedOutput out(newsletter.file(), 1, kNewsletterRole, p.newsletter);
+    if (!newsletter.begin(p.newsletter)) end_on_file_failure(exit_code::failed, "write", kNewsletterRole, p.newsletter, errno);
+    CheckedOutput out(newsletter.file(), exit_code::failed, kNewsletterRole, p.newsletter);
     // The work file is this run's own DOS text: every line end is CR LF,
     // there is no other CR and no Ctrl-Z, so a copy line by line in text
     // mode would give it back byte for byte. It is copied as bytes.
@@ -93,8 +93,8 @@ void assemble_newsletter(RunMode mode, int page_limit, int colour_scheme, bool q
     DosFile body;
     open_body_file(body, p.body_file);
     DosFile work;
-    if (!work.open(p.work_file, DosFile::Mode::write)) fatal_error(7);
-    CheckedOutput work_out(work, 7, "the work file", p.work_file);
+    if (!work.open(p.work_file, DosFile::Mode::write)) fatal_error(FatalError::import_file_problem);
+    CheckedOutput work_out(work, exit_code_of(FatalError::import_file_problem), "the work file", p.work_file);
     open_activity_window();
     write_new_page(body, work_out, colour_scheme);
     report_imported_file_processed();

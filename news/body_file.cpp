@@ -1,6 +1,6 @@
 #include "news/body_file.h"
 
-#include "console/kit_strings.h"
+#include "kit/kit_strings.h"
 #include "news/checked_output.h"
 #include "news/import_file.h"
 #include "news/news_text.h"
@@ -27,8 +27,8 @@ void write_body_file(const std::string& import_path, const std::string& body_pat
     DosFile import;
     open_import_file(import, import_path);
     DosFile body;
-    if (!body.open(body_path, DosFile::Mode::write)) fatal_error(7);
-    CheckedOutput out(body, 7, "the body file", body_path);
+    if (!body.open(body_path, DosFile::Mode::write)) fatal_error(FatalError::import_file_problem);
+    CheckedOutput out(body, exit_code_of(FatalError::import_file_problem), "the body file", body_path);
     std::string piece;
     while (import.read_line(piece, kImportLineLimit))
         out.write(page_layout::body_line(body_text(news_text(piece, false))));

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/dos_file.h"
+#include "dosfs/dos_file.h"
 
 // Ends the run with `exit_code` and "varnok: cannot <action> <role> <path>:
 // <reason>" on standard output.

@@ -1,6 +1,6 @@
 #include "news/colour_scheme.h"
 
-#include "console/dos_file.h"
+#include "dosfs/dos_file.h"
 
 namespace {
 constexpr size_t kProbeLineLimit = 132;   // 131 characters a read

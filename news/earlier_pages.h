@@ -2,7 +2,7 @@
 // the current newsletter, each up to and including its pause line.
 #pragma once
 
-#include "console/dos_file.h"
+#include "dosfs/dos_file.h"
 #include "news/checked_output.h"
 
 // Old newsletter and work file are read 131 characters at a time.

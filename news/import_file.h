@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "console/dos_file.h"
+#include "dosfs/dos_file.h"
 
 // Import file, body file and templates are read 80 characters at a time.
 inline constexpr size_t kImportLineLimit = 81;

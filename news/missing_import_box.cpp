@@ -1,8 +1,9 @@
-// The box that says there is no import file, and the open that shows it.
-#include "console/screen_ops.h"
-#include "console/window.h"
-#include "news/body_and_web_page.h"
-#include "news/import_file.h"
+// The box that says there is no import file.
+#include "news/missing_import_box.h"
+
+#include "kit/attributes.h"
+#include "kit/screen_ops.h"
+#include "kit/window.h"
 #include "run/run_end.h"
 #include "run/screens.h"
 #include "run/sounds.h"
@@ -23,21 +24,16 @@ constexpr const char* kMissingImportLines[] = {
 };
 
 constexpr uint16_t kMissingImportPause = 60;
+constexpr uint8_t kBoxAttr = attr::bright_white_on_red;
 
 }  // namespace
 
 void show_missing_import_box() {
     clear_screen();
     draw_backdrop();
-    if (open_window(2, 10, 22, 70, border_double, 0x4F, 0x4F) == 0) fatal_error(2);
+    if (open_window(2, 10, 22, 70, border_double, kBoxAttr, kBoxAttr) == 0) fatal_error(FatalError::help_operation);
     box_shadow();
     for (const char* line : kMissingImportLines) window_puts(line);
     play_error_melody();
     pause(kMissingImportPause);
-}
-
-void open_import_file(DosFile& file, const std::string& path) {
-    if (file.open(path, DosFile::Mode::read)) return;
-    show_missing_import_box();
-    fatal_error(7);
 }

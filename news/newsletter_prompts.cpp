@@ -4,10 +4,11 @@
 
 #include <cerrno>
 
-#include "console/dos_path.h"
-#include "console/keyboard.h"
-#include "console/screen_ops.h"
-#include "console/window.h"
+#include "dosfs/dos_path.h"
+#include "kit/attributes.h"
+#include "kit/keyboard.h"
+#include "kit/screen_ops.h"
+#include "kit/window.h"
 #include "news/checked_output.h"
 #include "run/open_files.h"
 #include "run/run_end.h"
@@ -24,10 +25,10 @@ constexpr const char* kNotFoundAdvice[] = {
     "\n  File wasn't found make sure you are running this program \n",
     "  from the current dir & the Paths are correct in VARNOK.CFG \n",
 };
-constexpr uint8_t kPromptAttr = 0x6F, kAdviceAttr = 0x4F;
+constexpr uint8_t kPromptAttr = attr::bright_white_on_brown, kAdviceAttr = attr::bright_white_on_red;
 
 void open_prompt_box(uint8_t attr, int top, int bottom) {
-    if (open_window(top, 5, bottom, 70, border_single, attr, attr) == 0) fatal_error(1);
+    if (open_window(top, 5, bottom, 70, border_single, attr, attr) == 0) fatal_error(FatalError::kit);
     box_shadow();
 }
 
@@ -43,14 +44,15 @@ void empty_newsletter(const std::string& path) {
     DosFile file;
     if (file.open(path, DosFile::Mode::write)) {
         errno = 0;
-        if (!file.close()) end_on_file_failure(1, "empty", "the newsletter file", path, errno);
+        if (!file.close()) end_on_file_failure(exit_code::failed, "empty", "the newsletter file", path, errno);
         return;
     }
     // A missing file that cannot be created leads to the create prompt; one
     // that exists and cannot be emptied would keep the pages asked away.
     int error = errno;
     struct stat st;
-    if (stat(resolve_dos_path(path).c_str(), &st) == 0) end_on_file_failure(1, "empty", "the newsletter file", path, error);
+    if (stat(resolve_dos_path(path).c_str(), &st) == 0)
+        end_on_file_failure(exit_code::failed, "empty", "the newsletter file", path, error);
 }
 
 void ask_delete_previous(const std::string& path, bool quiet) {
@@ -75,7 +77,7 @@ void ask_create_new() {
     open_prompt_box(kAdviceAttr, 16, 20);
     for (const char* line : kNotFoundAdvice) window_puts(line);
     close_run_files();
-    end_process(1);
+    end_process(exit_code::failed);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/dos_file.h"
+#include "dosfs/dos_file.h"
 
 // The delete prompt, then the create prompt when the newsletter cannot be
 // opened. Returns true with `source` open on the old newsletter (empty after

@@ -9,12 +9,13 @@
 #include <span>
 #include <string>
 
-#include "console/dos_file.h"
-#include "console/dos_path.h"
-#include "console/form.h"
-#include "console/key_codes.h"
-#include "console/keyboard.h"
-#include "console/window.h"
+#include "dosfs/dos_file.h"
+#include "dosfs/dos_path.h"
+#include "kit/attributes.h"
+#include "kit/form.h"
+#include "kit/key_codes.h"
+#include "kit/keyboard.h"
+#include "kit/window.h"
 #include "run/open_files.h"
 #include "run/run_end.h"
 #include "run/run_state.h"
@@ -32,15 +33,15 @@ constexpr const char* kEditTitle = "[EDIT - F4 Saves & Quits, PgDn for extra Pag
 constexpr const char* kSaveQuestion = "\n Save this information? \033A>Y\b";
 constexpr const char* kNextPageQuestion = "\n Save & Do another Page? \033A>Y\b";
 
-constexpr uint8_t kEditBorderAttr = 0x7F, kEditAttr = 0x7E, kEditTitleAttr = 0x71, kFieldAttr = 0x70;
-constexpr uint8_t kPromptAttr = 0x3F;
+constexpr uint8_t kEditBorderAttr = attr::bright_white_on_grey, kEditAttr = attr::yellow_on_grey, kEditTitleAttr = attr::blue_on_grey, kFieldAttr = attr::black_on_grey;
+constexpr uint8_t kPromptAttr = attr::bright_white_on_cyan;
 
 // The 15 line buffers: 71 characters and a terminator each. The same buffers
 // serve every editor page of the run.
 using PageText = std::array<std::array<char, kLineWidth + 1>, kLines>;
 
 void open_edit_window() {
-    if (open_window(5, 2, 21, 77, border_double_top, kEditBorderAttr, kEditAttr) == 0) fatal_error(1);
+    if (open_window(5, 2, 21, 77, border_double_top, kEditBorderAttr, kEditAttr) == 0) fatal_error(FatalError::kit);
     box_shadow();
     set_title(kEditTitle, title_centre, kEditTitleAttr);
     set_text_attr(kEditAttr);
@@ -54,14 +55,14 @@ uint16_t edit_page(PageText& page, int field_mode) {
     bool built = begin_form(kFieldAttr, kEditAttr) == 0;
     for (int n = 0; built && n < kLines; ++n)
         built = define_field(n, 1, std::span<char>(page[n]), kLineFormat, 0, field_mode, nullptr, kHelpCategory) == 0;
-    if (!built || set_form_key_reader(read_editor_key, last_key) != 0 || read_form() != 0) fatal_error(1);
+    if (!built || set_form_key_reader(read_editor_key, last_key) != 0 || read_form() != 0) fatal_error(FatalError::kit);
     return last_key;
 }
 
 // A yes/no prompt box over the edit window; keys typed before it appeared do
 // not answer it.
 char ask_on_prompt(const char* question) {
-    if (open_window(9, 24, 13, 57, border_single, kPromptAttr, kPromptAttr) == 0) fatal_error(1);
+    if (open_window(9, 24, 13, 57, border_single, kPromptAttr, kPromptAttr) == 0) fatal_error(FatalError::kit);
     box_shadow();
     window_puts(question);
     flush_keyboard();
@@ -81,7 +82,7 @@ void append_page(const PageText& page) {
     const std::string path = resolve_dos_path(the_run().paths.import_file);
     DosFile file;
     OpenFileGuard guard(file);
-    if (!file.open(path, DosFile::Mode::append)) fatal_error(6);
+    if (!file.open(path, DosFile::Mode::append)) fatal_error(FatalError::file_problem);
     const long size_before = file.size();
     bool written = size_before >= 0;
     for (const auto& line : page) written = written && file.write(std::string(line.data()) + "\n");
@@ -89,7 +90,7 @@ void append_page(const PageText& page) {
     if (!written) {
         // Closed first, so that nothing still buffered lands after the cut.
         cut_back(path, size_before);
-        fatal_error(6);
+        fatal_error(FatalError::file_problem);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "news/page_layout.h"
 
-#include "console/cp437.h"
+#include "kit/cp437.h"
 
 namespace page_layout {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <cerrno>
 
+#include "dosfs/replace_file.h"
 #include "news/checked_output.h"
 #include "news/import_file.h"
 #include "news/news_text.h"
-#include "news/replace_file.h"
 #include "run/run_end.h"
 
 namespace {
@@ -50,8 +50,8 @@ void write_web_page(const WebPageSources& sources, const std::string& path) {
     DosFile import;
     open_import_file(import, sources.import_file);
     FileReplacement page;
-    if (!page.begin(path)) fatal_error(7);
-    CheckedOutput out(page.file(), 7, "the web page", path);
+    if (!page.begin(path)) fatal_error(FatalError::import_file_problem);
+    CheckedOutput out(page.file(), exit_code_of(FatalError::import_file_problem), "the web page", path);
     out.write(kHead);
     copy_template_or(sources.start_template, kDefaultStart, out);
     out.write(kCentre);

@@ -1,22 +1,16 @@
 #include "run/open_files.h"
 
 #include <algorithm>
-#include <vector>
 
-namespace {
-std::vector<DosFile*>& open_files() {
-    static std::vector<DosFile*> files;
-    return files;
-}
-}  // namespace
+#include "run/run_state.h"
 
-OpenFileGuard::OpenFileGuard(DosFile& file) : file_(file) { open_files().push_back(&file); }
+OpenFileGuard::OpenFileGuard(DosFile& file) : file_(file) { the_run().open_files.push_back(&file); }
 
 OpenFileGuard::~OpenFileGuard() {
-    auto& files = open_files();
+    auto& files = the_run().open_files;
     files.erase(std::remove(files.begin(), files.end(), &file_), files.end());
 }
 
 void close_run_files() {
-    for (DosFile* file : open_files()) file->close();
+    for (DosFile* file : the_run().open_files) file->close();
 }

@@ -3,7 +3,7 @@
 // file after its deletion.
 #pragma once
 
-#include "console/dos_file.h"
+#include "dosfs/dos_file.h"
 
 class OpenFileGuard {
 public:

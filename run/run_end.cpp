@@ -1,7 +1,7 @@
 #include "run/run_end.h"
 
-#include "console/kit_error.h"
-#include "console/screen_ops.h"
+#include "kit/kit_error.h"
+#include "kit/screen_ops.h"
 #include "run/run_state.h"
 
 void end_process(int code, const std::string& message) { throw RunEnded{code, message}; }
@@ -11,18 +11,20 @@ void end_run() {
     if (run.saved_screen) restore_screen(*run.saved_screen);
     set_cursor(run.saved_cursor_row, run.saved_cursor_col);
     show_cursor();
-    end_process(0);
+    end_process(exit_code::done);
 }
 
-const char* fatal_error_message(int code) {
-    switch (code) {
-        case 1: return kit_error_text();
-        case 2: return "Help Operation ERROR ";
-        case 4: return "Save Screen problem ";
-        case 6: return "Problem with File!!!! ";
-        case 7: return "Problem with import File!!!! ";
+const char* fatal_error_message(FatalError error) {
+    switch (error) {
+        case FatalError::kit: return kit_error_text();
+        case FatalError::help_operation: return "Help Operation ERROR ";
+        case FatalError::save_screen: return "Save Screen problem ";
+        case FatalError::file_problem: return "Problem with File!!!! ";
+        case FatalError::import_file_problem: return "Problem with import File!!!! ";
     }
     return "Unknown error ";
 }
 
-void fatal_error(int code) { end_process(code, "\n" + std::string(fatal_error_message(code)) + "\n"); }
+void fatal_error(FatalError error) {
+    end_process(exit_code_of(error), "\n" + std::string(fatal_error_message(error)) + "\n");
+}

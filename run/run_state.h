@@ -1,13 +1,17 @@
 // The process-wide values of a run, all in one place: paths, configuration,
-// date stamp, modes and the screen found at start-up. Set once at start-up
+// date stamp, modes, the screen found at start-up and the files held open. Set once at start-up
 // (the web page path is completed by the body file phase) and read by every
 // phase.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "console/screen_model.h"
+#include "kit/platform.h"
+#include "kit/screen_model.h"
+
+class DosFile;
 
 enum class RunMode { edit, import };
 
@@ -42,7 +46,14 @@ struct RunState {
 
     std::unique_ptr<ScreenModel> saved_screen;
     int saved_cursor_row = 0, saved_cursor_col = 0;
+
+    // The files a phase holds open while it waits for a key (open_files.h).
+    std::vector<DosFile*> open_files;
 };
 
 RunState& the_run();
 void reset_run_state();
+
+// The one call at the start of a run: the run's values and the kit's state
+// start afresh, with the platform pieces the run is given.
+void start_run_state(Terminal& terminal, Clock& clock, Speaker& speaker);

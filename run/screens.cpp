@@ -1,8 +1,9 @@
 #include "run/screens.h"
 
-#include "console/screen_ops.h"
-#include "console/wait.h"
-#include "console/window.h"
+#include "kit/attributes.h"
+#include "kit/screen_ops.h"
+#include "kit/wait.h"
+#include "kit/window.h"
 #include "run/run_end.h"
 #include "run/run_state.h"
 #include "run/screen_texts.h"
@@ -10,21 +11,21 @@
 
 namespace {
 
-constexpr uint8_t kShadow = 0x07;
+constexpr uint8_t kShadow = attr::grey_on_black;
 constexpr uint8_t kBackdropFill = 0xB0;   // "░"
 constexpr uint8_t kStatusFill = 0xB1;     // "▒"
 
-// open_window, or fatal_error(`fatal_code`) when it gives 0.
+// open_window, or fatal_error(`error`) when it gives 0.
 void open_or_fail(int top, int left, int bottom, int right, int style, uint8_t border, uint8_t inside,
-                  int fatal_code = 1) {
-    if (open_window(top, left, bottom, right, style, border, inside) == 0) fatal_error(fatal_code);
+                  FatalError error = FatalError::kit) {
+    if (open_window(top, left, bottom, right, style, border, inside) == 0) fatal_error(error);
 }
 
 void open_filled(uint8_t fill, int top, int left, int bottom, int right, uint8_t border, uint8_t inside) {
     set_fill_char(fill);
     bool opened = open_window(top, left, bottom, right, border_none, border, inside) != 0;
     set_fill_char(' ');
-    if (!opened) fatal_error(1);
+    if (!opened) fatal_error(FatalError::kit);
 }
 
 }  // namespace
@@ -33,18 +34,18 @@ void box_shadow() { add_shadow(kShadow); }
 
 void pause(uint16_t ticks) { wait_ticks(ticks == 0 ? 15 : ticks); }
 
-void draw_backdrop() { open_filled(kBackdropFill, 0, 0, 23, 79, 0x00, 0x0B); }
+void draw_backdrop() { open_filled(kBackdropFill, 0, 0, 23, 79, attr::black_on_black, attr::light_cyan_on_black); }
 
 void draw_status_line() {
-    open_filled(kStatusFill, 24, 0, 24, 79, 0x00, 0x47);
-    print_at(0, 1, 0x47, screen_text::help_hint);
-    print_right(0, 78, 0x47, screen_text::quit_hint);
+    open_filled(kStatusFill, 24, 0, 24, 79, attr::black_on_black, attr::grey_on_red);
+    print_at(0, 1, attr::grey_on_red, screen_text::help_hint);
+    print_right(0, 78, attr::grey_on_red, screen_text::quit_hint);
 }
 
 void show_welcome_box() {
-    open_or_fail(6, 12, 11, 67, border_single, 0x5C, 0x5C);
+    open_or_fail(6, 12, 11, 67, border_single, attr::light_red_on_magenta, attr::light_red_on_magenta);
     box_shadow();
-    print_centered(0, 0x5F, screen_text::welcome);
+    print_centered(0, attr::bright_white_on_magenta, screen_text::welcome);
     pause(15);
 }
 
@@ -55,16 +56,16 @@ void show_opening_screens() {
     if (!the_run().quiet) play_falling_sweep();
     close_window();
     draw_status_line();
-    open_or_fail(1, 2, 4, 77, border_single, 0x7F, 0x71);
+    open_or_fail(1, 2, 4, 77, border_single, attr::bright_white_on_grey, attr::blue_on_grey);
     box_shadow();
     window_printf(screen_text::title_product, the_run().date_stamp.c_str());
     window_puts(screen_text::title_author);
 }
 
 void open_closing_box() {
-    open_or_fail(10, 12, 12, 67, border_single, 0x5C, 0x5C);
+    open_or_fail(10, 12, 12, 67, border_single, attr::light_red_on_magenta, attr::light_red_on_magenta);
     box_shadow();
-    print_centered(0, 0x5F, screen_text::thanks);
+    print_centered(0, attr::bright_white_on_magenta, screen_text::thanks);
 }
 
 void show_closing_screens() {
@@ -78,7 +79,8 @@ void show_closing_screens() {
 void show_usage_box() {
     clear_screen();
     draw_backdrop();
-    open_or_fail(2, 10, 22, 70, border_double, 0x4F, 0x4F, 2);
+    open_or_fail(2, 10, 22, 70, border_double, attr::bright_white_on_red, attr::bright_white_on_red,
+                 FatalError::help_operation);
     box_shadow();
     for (const char* line : screen_text::usage_lines) window_puts(line);
     play_error_melody();
@@ -86,7 +88,7 @@ void show_usage_box() {
 
 void show_config_error_box() {
     clear_screen();
-    open_or_fail(2, 10, 22, 70, border_double, 0x4F, 0x4F);
+    open_or_fail(2, 10, 22, 70, border_double, attr::bright_white_on_red, attr::bright_white_on_red);
     box_shadow();
     for (const char* line : screen_text::config_error_lines) window_puts(line);
     play_error_melody();

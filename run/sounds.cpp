@@ -1,7 +1,7 @@
 #include "run/sounds.h"
 
-#include "console/kit_state.h"
-#include "console/screen_ops.h"
+#include "kit/kit_state.h"
+#include "kit/screen_ops.h"
 
 void play_error_melody() {
     // What the sound belongs to is on the screen before it plays.

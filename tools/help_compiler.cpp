@@ -8,7 +8,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "tools/help_source.h"
+#include "help_source.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

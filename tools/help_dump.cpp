@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/cp437.h"
-#include "console/help_file.h"
+#include "help/help_file.h"
+#include "kit/cp437.h"
 
 namespace {
 

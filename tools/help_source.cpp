@@ -1,11 +1,11 @@
-#include "tools/help_source.h"
+#include "help_source.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <sstream>
 
-#include "console/cp437.h"
+#include "kit/cp437.h"
 
 namespace {
 

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "console/headless_terminal.h"
-#include "console/help_file.h"
-#include "console/help_page.h"
-#include "console/help_window.h"
-#include "console/key_codes.h"
-#include "console/kit_state.h"
-#include "console/recording_speaker.h"
-#include "console/virtual_clock.h"
-#include "console/window.h"
+#include "headless/headless_terminal.h"
+#include "headless/recording_speaker.h"
+#include "headless/virtual_clock.h"
+#include "help/help_file.h"
+#include "help/help_page.h"
+#include "help/help_window.h"
+#include "kit/key_codes.h"
+#include "kit/kit_state.h"
+#include "kit/window.h"
 
 namespace {
 

@@ -16,7 +16,7 @@ mkdir -p "$out/corpus"
 sources=()
 for name in help_file help_page help_window window window_output kit_state kit_error dos_path cp437 \
             headless_terminal hot_keys keyboard screen_ops key_codes; do
-    sources+=("$root/console/$name.cpp")
+    sources+=("$(ls "$root"/{kit,help,dosfs,headless}/"$name".cpp 2>/dev/null)")
 done
 clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -I"$root" "$here/help_fuzz.cpp" "${sources[@]}" -o "$out/help_fuzz"

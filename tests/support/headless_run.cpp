@@ -3,7 +3,7 @@
 #include <map>
 #include <sstream>
 
-#include "console/cp437.h"
+#include "kit/cp437.h"
 
 RunOutcome HeadlessRun::run(const std::string& program, const std::vector<std::string>& args) {
     std::vector<std::string> all{program};

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "console/headless_terminal.h"
-#include "console/recording_speaker.h"
-#include "console/screen_model.h"
-#include "console/virtual_clock.h"
-#include "run/run_sequence.h"
+#include "app/run_sequence.h"
+#include "headless/headless_terminal.h"
+#include "headless/recording_speaker.h"
+#include "headless/virtual_clock.h"
+#include "kit/screen_model.h"
 
 struct HeadlessRun {
     HeadlessTerminal terminal{true};

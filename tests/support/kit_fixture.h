@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "console/headless_terminal.h"
-#include "console/kit_state.h"
-#include "console/recording_speaker.h"
-#include "console/virtual_clock.h"
-#include "run/console_setup.h"
-#include "run/paths.h"
+#include "app/console_setup.h"
+#include "app/paths.h"
+#include "headless/headless_terminal.h"
+#include "headless/recording_speaker.h"
+#include "headless/virtual_clock.h"
+#include "kit/kit_state.h"
 #include "run/run_state.h"
 #include "support/board.h"
 

@@ -1,0 +1,87 @@
+#include "app/configuration.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "dosfs/dos_file.h"
+#include "dosfs/dos_path.h"
+#include "run/run_state.h"
+
+namespace {
+
+constexpr size_t kLineLimit = 80;  // 79 characters a read
+
+// One line read into `value`, line end dropped. A read at the end of the
+// file leaves the value as it was. Text after a NUL byte is not part of the
+// value, as in a C string.
+void read_text_line(DosFile& file, std::string& value) {
+    std::string line;
+    if (!file.read_line(line, kLineLimit)) return;
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    size_t nul = line.find('\0');
+    if (nul != std::string::npos) line.resize(nul);
+    value = line;
+}
+
+void skip_white_space(DosFile& file) {
+    int c;
+    do c = file.get();
+    while (c != EOF && std::isspace(c));
+    file.unget(c);
+}
+
+// A decimal number in free form: white space (line ends too) skipped, an
+// optional sign, digits. The magnitude saturates instead of overflowing, so
+// a huge limit is simply above 9999.
+bool read_number(DosFile& file, long long& value) {
+    skip_white_space(file);
+    int c = file.get();
+    bool negative = false;
+    if (c == '+' || c == '-') {
+        int next = file.get();
+        if (next == EOF || !std::isdigit(next)) {
+            file.unget(next);
+            return false;
+        }
+        negative = c == '-';
+        c = next;
+    }
+    if (c == EOF || !std::isdigit(c)) {
+        file.unget(c);
+        return false;
+    }
+    long long magnitude = 0;
+    constexpr long long kCeiling = 1LL << 40;
+    while (c != EOF && std::isdigit(c)) {
+        if (magnitude < kCeiling) magnitude = magnitude * 10 + (c - '0');
+        c = file.get();
+    }
+    file.unget(c);
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+}  // namespace
+
+int clamp_page_limit(long long value) { return value < 0 || value > 9999 ? 9999 : static_cast<int>(value); }
+
+bool read_configuration(const std::string& path) {
+    DosFile file;
+    if (!file.open(path, DosFile::Mode::read)) return false;
+    RunState& run = the_run();
+    read_text_line(file, run.reserved_line);
+    read_text_line(file, run.newsletter_line);
+    read_text_line(file, run.board_name);
+    run.paths.newsletter = with_slashes(run.newsletter_line);
+
+    long long reserved = 0, limit = 0;
+    // The second number is read only after the first: text that stops the
+    // first stops the second as well.
+    if (read_number(file, reserved)) {
+        run.reserved_number = static_cast<unsigned long>(reserved) & 0xFFFFFFFFUL;
+        if (!read_number(file, limit)) limit = 0;
+    }
+    file.close();
+    run.page_limit = clamp_page_limit(limit);
+    return true;
+}

@@ -1,0 +1,96 @@
+#include "app/run_sequence.h"
+
+#include "app/configuration.h"
+#include "app/console_setup.h"
+#include "app/date_stamp.h"
+#include "app/paths.h"
+#include "kit/kit_state.h"
+#include "kit/screen_ops.h"
+#include "news/assembly.h"
+#include "news/body_and_web_page.h"
+#include "news/colour_scheme.h"
+#include "news/page_editor.h"
+#include "run/run_end.h"
+#include "run/run_state.h"
+#include "run/screens.h"
+
+namespace {
+
+enum class Switch { none, quiet, import, help, unknown };
+
+struct SwitchEntry {
+    const char* text;
+    Switch meaning;
+};
+
+// Upper and lower case are separate entries: "/Q " or "-q" is no switch.
+constexpr SwitchEntry kSwitches[] = {
+    {"/Q", Switch::quiet}, {"/q", Switch::quiet}, {"/I", Switch::import},
+    {"/i", Switch::import}, {"/H", Switch::help}, {"/h", Switch::help},
+};
+
+Switch switch_of(const std::vector<std::string>& args) {
+    if (args.size() <= 1) return Switch::none;
+    if (args.size() > 2) return Switch::unknown;
+    for (const SwitchEntry& e : kSwitches)
+        if (args[1] == e.text) return e.meaning;
+    return Switch::unknown;
+}
+
+constexpr const char* kNeedsTerminal =
+    "varnok: edit mode needs a terminal to type the news on; use /I to import it unattended.\n";
+
+void run_sequence(const std::vector<std::string>& args) {
+    RunState& run = the_run();
+    make_date_stamp();
+    derive_home_directory(args.empty() ? std::string() : args[0]);
+    set_working_paths(run.home_directory);
+    set_up_console();
+    clear_screen();
+    Switch sw = switch_of(args);
+    if (!read_configuration(run.paths.config_file)) {
+        show_config_error_box();
+        end_process(exit_code::done);
+    }
+    switch (sw) {
+        case Switch::none: run.mode = RunMode::edit; break;
+        case Switch::quiet: run.mode = RunMode::edit, run.quiet = true; break;
+        case Switch::import: run.mode = RunMode::import, run.quiet = true; break;
+        case Switch::help:
+        case Switch::unknown:
+            // A help request, and a command line that is no switch at all,
+            // show the usage box and touch no file.
+            clear_screen();
+            show_welcome_box();
+            show_usage_box();
+            end_process(sw == Switch::help ? exit_code::done : exit_code::failed);
+    }
+    if (run.mode == RunMode::edit && !kit().terminal->interactive()) end_process(exit_code::failed, kNeedsTerminal);
+
+    show_opening_screens();
+    run.colour_scheme = probe_colour_scheme(run.paths.newsletter);
+    if (run.mode == RunMode::edit) run_page_editor();
+    write_body_and_web_page();
+    assemble_newsletter(run.mode, run.page_limit, run.colour_scheme, run.quiet);
+    show_closing_screens();
+    end_run();
+}
+
+}  // namespace
+
+RunOutcome run_program(const std::vector<std::string>& args, Terminal& terminal, Clock& clock, Speaker& speaker) {
+    start_run_state(terminal, clock, speaker);
+    RunOutcome outcome{0, ""};
+    try {
+        run_sequence(args);
+    } catch (const RunEnded& ended) {
+        outcome = {ended.exit_code, ended.message};
+    } catch (...) {
+        terminal.finish(kit().screen, kit().screen_restored);
+        speaker.finish();
+        throw;
+    }
+    terminal.finish(kit().screen, kit().screen_restored);
+    speaker.finish();
+    return outcome;
+}

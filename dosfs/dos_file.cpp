@@ -1,0 +1,168 @@
+#include "dosfs/dos_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "dosfs/dos_path.h"
+
+DosFile::~DosFile() {
+    if (file_) std::fclose(file_);
+}
+
+bool DosFile::open(const std::string& path, Mode mode) {
+    if (file_) close();
+    const char* how = "rb";
+    switch (mode) {
+        case Mode::read:
+        case Mode::read_binary: how = "rb"; break;
+        case Mode::write: how = "wb"; break;
+        case Mode::append: how = "ab"; break;
+        case Mode::append_read: how = "a+b"; break;
+    }
+    file_ = std::fopen(resolve_dos_path(path).c_str(), how);
+    mode_ = mode;
+    failed_ = false;
+    at_end_ = false;
+    in_pos_ = in_end_ = 0;
+    if (file_ && mode == Mode::append_read) std::rewind(file_);
+    // Big writes: a newsletter of hundreds of megabytes in few system calls.
+    constexpr size_t kWriteBlock = 1 << 16;
+    if (file_ && (mode == Mode::write || mode == Mode::append)) std::setvbuf(file_, nullptr, _IOFBF, kWriteBlock);
+    return file_ != nullptr;
+}
+
+bool DosFile::fill() {
+    constexpr size_t kReadBlock = 1 << 16;
+    if (in_.size() < kReadBlock) in_.resize(kReadBlock);
+    in_pos_ = 0;
+    in_end_ = std::fread(in_.data(), 1, in_.size(), file_);
+    return in_end_ != 0;
+}
+
+// Moves text-mode characters from the buffer into `out` until `room` of them
+// are taken, a line feed is taken, or the buffer runs dry. A Ctrl-Z ends the
+// file; CRs are dropped and take no room.
+void DosFile::take_text(std::string& out, size_t room) {
+    const char* start = in_.data() + in_pos_;
+    size_t span = std::min(buffered(), room);
+    if (const void* lf = std::memchr(start, '\n', span))
+        span = static_cast<size_t>(static_cast<const char*>(lf) - start) + 1;
+    if (const void* z = std::memchr(start, kCtrlZ, span)) {
+        span = static_cast<size_t>(static_cast<const char*>(z) - start);
+        at_end_ = true;
+    }
+    const char* end = start + span;
+    for (const char* p = start; p < end;) {
+        const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)));
+        const char* stop = cr ? cr : end;
+        out.append(p, static_cast<size_t>(stop - p));
+        p = cr ? cr + 1 : end;
+    }
+    in_pos_ += span;
+}
+
+bool DosFile::read_line(std::string& out, size_t limit) {
+    out.clear();
+    if (!file_ || at_end_ || limit < 2) return false;
+    const bool text = mode_ != Mode::read_binary;
+    while (!at_end_ && out.size() + 1 < limit) {
+        if (buffered() == 0 && !fill()) {
+            at_end_ = true;
+            break;
+        }
+        size_t room = limit - 1 - out.size();
+        if (text) {
+            take_text(out, room);
+        } else {
+            const char* start = in_.data() + in_pos_;
+            size_t span = std::min(buffered(), room);
+            if (const void* lf = std::memchr(start, '\n', span))
+                span = static_cast<size_t>(static_cast<const char*>(lf) - start) + 1;
+            out.append(start, span);
+            in_pos_ += span;
+        }
+        if (!out.empty() && out.back() == '\n') break;
+    }
+    return !out.empty();
+}
+
+int DosFile::get() {
+    while (file_ && !at_end_) {
+        if (buffered() == 0 && !fill()) break;
+        int c = static_cast<unsigned char>(in_[in_pos_++]);
+        if (mode_ != Mode::read_binary && c == kCtrlZ) break;
+        if (mode_ != Mode::read_binary && c == '\r') continue;
+        return c;
+    }
+    at_end_ = true;
+    return EOF;
+}
+
+void DosFile::unget(int c) {
+    if (!file_ || c == EOF) return;
+    if (in_pos_ == 0) {
+        in_.insert(in_.begin(), static_cast<char>(c));
+        ++in_end_;
+    } else {
+        in_[--in_pos_] = static_cast<char>(c);
+    }
+    at_end_ = false;
+}
+
+bool DosFile::write(std::string_view text) {
+    if (!file_ || failed_) return false;
+    std::string_view data = text;
+    if (mode_ != Mode::read_binary) {
+        // Whole runs between line feeds are copied at once.
+        out_buffer_.clear();
+        size_t from = 0;
+        for (size_t lf; (lf = text.find('\n', from)) != std::string_view::npos; from = lf + 1)
+            out_buffer_.append(text.data() + from, lf - from).append("\r\n");
+        out_buffer_.append(text.data() + from, text.size() - from);
+        data = out_buffer_;
+    }
+    if (fwrite_unlocked(data.data(), 1, data.size(), file_) != data.size()) failed_ = true;
+    return !failed_;
+}
+
+bool DosFile::seek(long offset) {
+    at_end_ = false;
+    in_pos_ = in_end_ = 0;
+    return file_ && std::fseek(file_, offset, SEEK_SET) == 0;
+}
+
+size_t DosFile::read_bytes(void* buffer, size_t count) {
+    if (!file_) return 0;
+    size_t from_buffer = std::min(buffered(), count);
+    std::memcpy(buffer, in_.data() + in_pos_, from_buffer);
+    in_pos_ += from_buffer;
+    return from_buffer + std::fread(static_cast<char*>(buffer) + from_buffer, 1, count - from_buffer, file_);
+}
+
+long DosFile::size() {
+    struct stat st;
+    if (!file_) return -1;
+    // What is still buffered counts as written.
+    if (mode_ == Mode::write || mode_ == Mode::append) std::fflush(file_);
+    if (fstat(fileno(file_), &st) != 0) return -1;
+    return static_cast<long>(st.st_size);
+}
+
+bool DosFile::flush(bool durable) {
+    if (!file_) return false;
+    if (std::fflush(file_) != 0) failed_ = true;
+    if (durable && !failed_ && fsync(fileno(file_)) != 0) failed_ = true;
+    return !failed_;
+}
+
+bool DosFile::close() {
+    if (!file_) return !failed_;
+    if (std::fclose(file_) != 0) failed_ = true;
+    file_ = nullptr;
+    return !failed_;
+}
+
+int DosFile::fd() const { return file_ ? fileno(file_) : -1; }

@@ -1,0 +1,196 @@
+#include "terminal/terminal_ncurses.h"
+
+#include <curses.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "terminal/terminal_capabilities.h"
+#include "terminal/terminal_final_screen.h"
+#include "terminal/terminal_input.h"
+#include "terminal/terminal_painter.h"
+#include "terminal/terminal_resize.h"
+#include "terminal/terminal_signals.h"
+
+namespace {
+
+// Key reporting asked of the terminals known to take it. xterm sends Alt-x
+// as an 8-bit character unless told to send ESC "x"; its setting is saved
+// on the way in and put back on the way out. xterm and tmux also report
+// keys such as Ctrl-Enter and Ctrl-Backspace as sequences of their own
+// (modifyOtherKeys) when asked. Other terminals are sent nothing.
+struct KeyReporting {
+    std::string on, off;
+};
+
+KeyReporting key_reporting() {
+    const char* term = std::getenv("TERM");
+    const bool in_tmux = std::getenv("TMUX") != nullptr;
+    const bool xterm = term && std::strncmp(term, "xterm", 5) == 0 && !in_tmux && !std::getenv("STY");
+    if (xterm) return {"\x1b[?1036s\x1b[?1036h\x1b[>4;1m", "\x1b[>4m\x1b[?1036r"};
+    if (in_tmux) return {"\x1b[>4;1m", "\x1b[>4m"};
+    return {};
+}
+
+// Keys the program reads itself: no echo, no line editing, CR kept as CR
+// (Enter) apart from LF (Ctrl-Enter), no flow control so Ctrl-S and Ctrl-Q
+// arrive, and of the signal characters only INTR: Ctrl-C still ends the
+// program through SIGINT even while it pauses, but Ctrl-Z, Ctrl-\ and
+// Ctrl-Y (a delayed suspend on some systems) are plain keys.
+void set_key_modes() {
+    cbreak();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    typeahead(-1);
+    termios modes;
+    if (tcgetattr(STDIN_FILENO, &modes) == 0) {
+        modes.c_iflag &= ~(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP);
+        modes.c_lflag &= ~(ICANON | ECHO | IEXTEN);
+        modes.c_lflag |= ISIG;
+        modes.c_cc[VQUIT] = _POSIX_VDISABLE;
+        modes.c_cc[VSUSP] = _POSIX_VDISABLE;
+#ifdef VDSUSP
+        modes.c_cc[VDSUSP] = _POSIX_VDISABLE;
+#endif
+        modes.c_cc[VMIN] = 1;
+        modes.c_cc[VTIME] = 0;
+        tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    }
+    def_prog_mode();   // curses puts these modes back whenever it resumes
+}
+
+// Every cell of the model has a colour pair of its own making; pair 0 stays
+// the terminal's default colours (for the size message and any columns
+// beyond the 80), which also keeps curses' attribute resets short.
+ColourDepth start_colours() {
+    if (!terminal_has_attributes()) return ColourDepth::plain;
+    if (!has_colors() || start_color() == ERR || COLOR_PAIRS < 2) return ColourDepth::none;
+    use_default_colors();
+    return COLORS >= 16 ? ColourDepth::sixteen : ColourDepth::eight;
+}
+
+uint8_t erase_character(const termios& modes, bool have_modes) {
+    if (!have_modes || modes.c_cc[VERASE] == _POSIX_VDISABLE) return 0x7F;
+    return static_cast<uint8_t>(modes.c_cc[VERASE]);
+}
+
+void write_all(const std::string& bytes) {
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+struct NcursesTerminal::State {
+    SCREEN* screen = nullptr;
+    termios shell_modes{};
+    bool have_modes = false;
+    KeyReporting keys;
+    bool finished = false;
+    ColourDepth depth = ColourDepth::none;
+    GlyphTable glyphs{};
+    std::unique_ptr<CursesPainter> painter;
+    std::unique_ptr<TerminalInput> input;
+};
+
+NcursesTerminal::NcursesTerminal() : state_(std::make_unique<State>()) {}
+
+NcursesTerminal::~NcursesTerminal() {
+    if (state_->screen && !state_->finished) finish(ScreenModel{}, true);
+}
+
+void NcursesTerminal::start() {
+    State& s = *state_;
+    if (s.screen || s.finished) return;
+    std::setlocale(LC_ALL, "");
+    std::fflush(stdout);
+    s.have_modes = tcgetattr(STDIN_FILENO, &s.shell_modes) == 0;
+    // Our handlers go in first, so that curses installs none of its own.
+    arm_terminal_restore(STDOUT_FILENO, STDIN_FILENO, s.have_modes ? &s.shell_modes : nullptr);
+    int wake = watch_resizes();
+    s.screen = newterm(nullptr, stdout, stdin);
+    if (s.screen) set_term(s.screen);
+    if (!s.screen || !terminal_can_address_cursor()) give_up_terminal();
+    set_key_modes();
+    s.depth = start_colours();
+    s.glyphs = make_glyph_table();
+    s.painter = std::make_unique<CursesPainter>(s.depth, s.glyphs);
+    s.input = std::make_unique<TerminalInput>(STDIN_FILENO, escape_delay_from_environment(),
+                                              erase_character(s.shell_modes, s.have_modes), wake);
+    s.keys = key_reporting();
+    write_all(s.keys.on);
+    set_terminal_reset_bytes(terminal_reset_bytes(LINES) + s.keys.off);
+}
+
+// A terminal type this system does not know, or one that cannot place the
+// cursor (TERM=dumb): nothing sensible can be drawn, so the run stops here.
+void NcursesTerminal::give_up_terminal() {
+    State& s = *state_;
+    if (s.screen) {
+        endwin();
+        delscreen(s.screen);
+        s.screen = nullptr;
+    }
+    if (s.have_modes) tcsetattr(STDIN_FILENO, TCSADRAIN, &s.shell_modes);
+    stop_watching_resizes();
+    disarm_terminal_restore();
+    const char* term = std::getenv("TERM");
+    throw std::runtime_error(std::string("cannot draw on a terminal of type \"") + (term ? term : "") +
+                             "\"; set TERM to the terminal's type, such as xterm-256color, or give an"
+                             " import run (/I) its input from /dev/null to run it without a screen");
+}
+
+void NcursesTerminal::follow_resize() {
+    if (!take_resize()) return;
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+        resizeterm(size.ws_row, size.ws_col);
+    state_->painter->repaint();
+}
+
+void NcursesTerminal::present(const ScreenModel& screen) {
+    if (!state_->painter || state_->finished) return;
+    follow_resize();
+    state_->painter->paint(screen);
+}
+
+uint16_t NcursesTerminal::wait_key() {
+    if (!state_->input || state_->finished) throw std::runtime_error("a key was read without a terminal");
+    for (;;) {
+        if (std::optional<uint16_t> code = state_->input->next_key()) return *code;
+        follow_resize();
+    }
+}
+
+bool NcursesTerminal::key_waiting() { return state_->input && !state_->finished && state_->input->key_waiting(); }
+
+void NcursesTerminal::flush_keys() {
+    if (state_->input && !state_->finished) state_->input->flush();
+}
+
+void NcursesTerminal::bell() {
+    if (state_->screen && !state_->finished) beep();
+    else write_all("\a");
+}
+
+void NcursesTerminal::finish(const ScreenModel& final_screen, bool restore_shell) {
+    State& s = *state_;
+    if (!s.screen || s.finished) return;
+    s.finished = true;
+    endwin();
+    write_all(s.keys.off);
+    delscreen(s.screen);
+    s.screen = nullptr;
+    if (s.have_modes) tcsetattr(STDIN_FILENO, TCSADRAIN, &s.shell_modes);
+    disarm_terminal_restore();
+    stop_watching_resizes();
+    if (!restore_shell) write_all(final_screen_text(final_screen, s.depth, s.glyphs));
+}

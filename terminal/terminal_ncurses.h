@@ -1,0 +1,28 @@
+// The real terminal: ncursesw on the alternate screen, CP437 shown as
+// Unicode, PC colours, keys decoded into PC key codes.
+#pragma once
+
+#include <memory>
+
+#include "kit/platform.h"
+
+class NcursesTerminal final : public Terminal {
+public:
+    NcursesTerminal();
+    ~NcursesTerminal() override;
+
+    void start() override;
+    void present(const ScreenModel& screen) override;
+    uint16_t wait_key() override;
+    bool key_waiting() override;
+    void flush_keys() override;
+    void bell() override;
+    void finish(const ScreenModel& final_screen, bool restore_shell) override;
+    bool interactive() const override { return true; }
+
+private:
+    struct State;
+    [[noreturn]] void give_up_terminal();
+    void follow_resize();
+    std::unique_ptr<State> state_;
+};

@@ -1,0 +1,125 @@
+// VARNOK.CFG as the program reads it, the home directory and the date stamp.
+#include "app/configuration.h"
+#include "app/date_stamp.h"
+#include "app/paths.h"
+#include "run/run_state.h"
+#include "support/board.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ConfigCase {
+    const char* name;
+    std::string bytes;
+    std::string newsletter, board;
+    int page_limit;
+};
+
+void PrintTo(const ConfigCase& c, std::ostream* os) { *os << c.name; }
+
+std::string line(size_t n, char c) { return std::string(n, c); }
+
+const ConfigCase kCases[] = {
+    {"plain", "r\r\nNEWS.BBS\r\nMy Board\r\n0\r\n25\r\n", "NEWS.BBS", "My Board", 25},
+    {"lf only, blanks kept", "r\n  news.bbs \n Board \n7\n3\n", "  news.bbs ", " Board ", 3},
+    {"no line end at all", "r\nN\nB\n1\n12", "N", "B", 12},
+    {"three lines", "r\r\nN\r\nB\r\n", "N", "B", 0},
+    {"one line", "only\r\n", "", "", 0},
+    {"empty", "", "", "", 0},
+    {"line 4 empty, 10 on line 5 is the reserved number", "r\nN\nB\n\n10\n", "N", "B", 0},
+    {"line 4 text stops both numbers", "r\nN\nB\nabc\n10\n", "N", "B", 0},
+    {"limit text", "r\nN\nB\n1\nmany\n", "N", "B", 0},
+    {"negative limit", "r\nN\nB\n1\n-1\n", "N", "B", 9999},
+    {"limit above 9999", "r\nN\nB\n1\n10000\n", "N", "B", 9999},
+    {"huge limit", "r\nN\nB\n1\n99999999999999999999999\n", "N", "B", 9999},
+    {"9999 stays", "r\nN\nB\n1\n9999\n", "N", "B", 9999},
+    {"numbers on one line", "r\nN\nB\n1 42", "N", "B", 42},
+    {"Ctrl-Z ends the text", "r\nN\nB\n1\n\x1A" "5\n", "N", "B", 0},
+    {"lone CRs vanish", "r\r\r\nN\rX\nB\n1\n2\n", "NX", "B", 2},
+    {"78 characters read whole", "r\n" + line(78, 'n') + "\nB\n1\n2\n", line(78, 'n'), "B", 2},
+    // 79 or more: the first 79 are the value and the rest of the line is the next line.
+    {"79 characters push the rest down", "r\n" + line(79, 'n') + "\nB\n1\n2\n", line(79, 'n'), "", 0},
+    {"binary bytes", std::string("r\n\x01\xFF\x80N\nB\0x\n1\n3\n", 15), "\x01\xFF\x80N", "B", 3},
+};
+
+class ConfigurationTest : public ::testing::TestWithParam<ConfigCase> {};
+
+TEST_P(ConfigurationTest, ReadsAsTheSysopWroteIt) {
+    const ConfigCase& c = GetParam();
+    TempBoard board;
+    board.write("VARNOK.CFG", c.bytes);
+    reset_run_state();
+    ASSERT_TRUE(read_configuration(board.path("VARNOK.CFG")));
+    EXPECT_EQ(the_run().newsletter_line, c.newsletter);
+    EXPECT_EQ(the_run().board_name, c.board);
+    EXPECT_EQ(the_run().page_limit, c.page_limit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConfigurationTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) {
+                             std::string n;
+                             for (char ch : std::string(info.param.name)) n += isalnum(ch) ? ch : '_';
+                             return n;
+                         });
+
+TEST(Configuration, MissingFileIsAFailure) {
+    TempBoard board;
+    reset_run_state();
+    EXPECT_FALSE(read_configuration(board.path("VARNOK.CFG")));
+}
+
+TEST(Configuration, VeryLongLinesAndBackslashPaths) {
+    TempBoard board;
+    board.write("VARNOK.CFG", "r\nC:\\BBS\\DISP\\NEWS.BBS\n" + std::string(100000, 'b') + "\n1\n4\n");
+    reset_run_state();
+    ASSERT_TRUE(read_configuration(board.path("VARNOK.CFG")));
+    EXPECT_EQ(the_run().paths.newsletter, "C:/BBS/DISP/NEWS.BBS");
+    EXPECT_EQ(the_run().board_name, std::string(79, 'b'));
+    EXPECT_EQ(the_run().page_limit, 0);  // the rest of the long line stops the numbers
+}
+
+TEST(Configuration, FoundInAnotherCase) {
+    TempBoard board;
+    board.write("varnok.cfg", "r\nN\nB\n1\n6\n");
+    reset_run_state();
+    ASSERT_TRUE(read_configuration(board.path("VARNOK.CFG")));
+    EXPECT_EQ(the_run().page_limit, 6);
+}
+
+TEST(HomeDirectory, IsTheProgramPathWithoutItsFileName) {
+    struct Case {
+        std::string program, home;
+    } cases[] = {
+        {"/opt/bbs/varnok", "/opt/bbs/"},
+        {"/opt/bbs/varnoke-1.8", "/opt/bbs/"},
+        {"./varnok", "./"},
+        {"varnok", ""},
+        {"/" + std::string(300, 'd') + "/varnok", "/" + std::string(300, 'd') + "/"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(home_directory_of(c.program), c.home);
+    reset_run_state();
+    set_working_paths("/bbs/");
+    const RunPaths& p = the_run().paths;
+    EXPECT_EQ(p.config_file, "/bbs/VARNOK.CFG");
+    EXPECT_EQ(p.help_file, "/bbs/VARNOK.HLP");
+    EXPECT_EQ(p.import_file, "/bbs/DISP/IMPORT.$$$");
+    EXPECT_EQ(p.body_file, "/bbs/DISP/VKBODY.$$$");
+    EXPECT_EQ(p.start_template, "/bbs/VKSTART.HTM");
+    EXPECT_EQ(p.end_template, "/bbs/VKEND.HTM");
+    EXPECT_EQ(p.web_page, "/bbs/");
+    EXPECT_EQ(p.work_file, "NEWS.$$$");
+}
+
+TEST(DateStamp, ElevenCharactersWithTheDayInTwoColumns) {
+    EXPECT_EQ(format_date_stamp(1996, 1, 5), "Jan  5 1996");
+    EXPECT_EQ(format_date_stamp(2026, 12, 22), "Dec 22 2026");
+    EXPECT_EQ(format_date_stamp(2000, 9, 10), "Sep 10 2000");
+    const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    for (int m = 1; m <= 12; ++m) EXPECT_EQ(format_date_stamp(2026, m, 1).substr(0, 3), months[m - 1]);
+    reset_run_state();
+    make_date_stamp();
+    EXPECT_EQ(the_run().date_stamp.size(), 11u);
+}
+
+}  // namespace

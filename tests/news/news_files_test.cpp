@@ -1,0 +1,228 @@
+// The files an import run writes, byte for byte: the page header of each
+// colour scheme, the body lines, the footer and the web page.
+#include <gtest/gtest.h>
+
+#include "kit/cp437.h"
+#include "news/colour_scheme.h"
+#include "run/run_state.h"
+#include "support/board.h"
+#include "support/headless_run.h"
+
+namespace {
+
+// What the operator's board shows, written as it looks (UTF-8) and turned
+// into CP437 bytes and CR LF line ends, as the file holds them.
+std::string dos(const std::string& utf8_text) {
+    std::string bytes = cp437(utf8_text), out;
+    for (char c : bytes) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+const char* const kPresents[3] = {
+    "@0B@       @SYSTEM.BBSNAME@ Presents..... \n",
+    "@0F@       @SYSTEM.BBSNAME@ Presents..... \n",
+    "@0C@       @SYSTEM.BBSNAME@ Presents..... \n",
+};
+const char* const kTitle[3][2] = {
+    {"@07@ █@78@ @07@██@71@  ─══ Varnoke! for Wildcat 5! ══─  @78@by Brellowquintz @71@       ", "   @77@█@07@\n"},
+    {"@07@ █@78@ @07@██@71@  ─══ Varnoke! for Wildcat 5! ══─ @78@by Brellowquintz @71@      ", "     @77@█@07@\n"},
+    {"@07@ █@78@ @07@██@74@  ─══ Varnoke! for Wildcat 5! ══─  @78@by Brellowquintz @74@     ", "     @77@█@07@\n"},
+};
+const char* const kBanner[3] = {
+    "@07@ █@78@ @76@╓─╖ ╥ ╥──╖ ╥ ╥ ╥ ╓──╖ ╥─   ╥──╖ ╓─╥─╖ ╓─╥─╖ ╥──╖ ╥──╖                      @77@█@07@\n"
+    "@07@ █@78@ @76@║ ║ ║ ╟─   ║ ║ ║ ╙──╖ ║    ╟─     ║     ║   ╟─   ╟─╥╜  ──═══════════════   @77@█@07@\n"
+    "@07@ █@78@ @76@╨ ╙─╜ ╨──╜ ╙─╨─╜ ╙──╜ ╨──╜ ╨──╜   ╨     ╨   ╨──╜ ╨ ╨─                      @77@█@07@\n",
+    "@07@ █@78@ @74@╓──┐ ╥──┐ ╥ ╥ ┬  ╓─┐ ╥    ╥──┐ ╓─╥─┐ ╓─╥─┐ ╥──┐ ╥──┐                       @77@█@07@\n"
+    "@07@ █@78@ @74@║  │ ╟─   ║ ║ │  ╙─┐ ║    ╟─     ║     ║   ╟─   ╟─┬┘   ──═══════════════   @77@█@07@\n"
+    "@07@ █@78@ @74@╨  ┴ ╨──┘ ╙─╨─┘ ╙──┘ ╨──┘ ╨──┘   ╨     ╨   ╨──┘ ╨ ┴                        @77@█@07@\n",
+    "@07@ █@78@ @71@┌┬─┐ ┐┌┬──┐┌┐ ┐ ┐┌┬──┐┌┐   ┌┬──┐┌─┬┬─┐┌─┬┬─┐┌┬──┐┌┬──┐                     @77@█@07@\n"
+    "@07@ █@78@ @71@├┤ │ │├┼─  ├┤ │ │└┴─┬┐├┤   ├┼─    ├┤    ├┤  ├┼─  ├┼─┬┘ ═══════════════──   @77@█@07@\n"
+    "@07@ █@78@ @71@└┘ └─┘└┴──┘└┴─┴─┘└──┴┘└┴──┘└┴──┘  └┘    └┘  └┴──┘└┘ └                      @77@█@07@\n",
+};
+const char* const kTop =
+    "@07@ █@78@┌──────────────────────────────────────────────────────────────────────────@7F@┐@77@█@07@\n";
+const char* const kFooter =
+    "@07@ █@78@└@7F@──────────────────────────────────────────────────────────────────────────┘@77@█@07@\n"
+    "@N@@PAUSE@ \n";
+
+std::string header(int scheme, const std::string& date) {
+    return dos(std::string("@CLS@ \n") + kPresents[scheme] + kTitle[scheme][0]) + date +
+           dos(std::string(kTitle[scheme][1]) + kBanner[scheme] + kTop);
+}
+
+std::string body_line(const std::string& text72) {
+    return dos("@07@ █@78@│@70@ ") + text72 + dos(" @7F@│@77@█@07@\n");
+}
+
+std::string page(int scheme, const std::string& date, const std::vector<std::string>& texts) {
+    std::string out = header(scheme, date);
+    for (const auto& t : texts) out += body_line(t);
+    return out + dos(kFooter);
+}
+
+std::string pad72(std::string s) {
+    s.resize(72, ' ');
+    return s;
+}
+
+// The columns a display line fills on the caller's screen: the colour codes
+// take none.
+size_t screen_columns(std::string line) {
+    for (size_t at; (at = line.find('@')) != std::string::npos;) {
+        size_t close = line.find('@', at + 1);
+        line.erase(at, close - at + 1);
+    }
+    return line.size();
+}
+
+class ImportRunTest : public ::testing::Test {
+protected:
+    RunOutcome import(const std::string& import_bytes) {
+        board.write("DISP/IMPORT.$$$", import_bytes);
+        HeadlessRun run;
+        RunOutcome out = run.run(board.program(), {"/I"});
+        date = the_run().date_stamp;
+        return out;
+    }
+    TempBoard board;
+    std::string date;
+};
+
+TEST_F(ImportRunTest, EachSchemeWritesItsHeaderThenTheBodyAndTheFooter) {
+    board.write_config("NEWS.BBS", "Board", 5);
+    // The line that the probe reads picks the scheme of the new page.
+    const std::string second_lines[3] = {"plain\r\n", "@0B@ cyan\r\n", "@0F@ white\r\n"};
+    for (int scheme = 0; scheme < 3; ++scheme) {
+        std::string old = "@CLS@ \r\n" + second_lines[scheme] + "@N@@PAUSE@ \r\n";
+        board.write("NEWS.BBS", old);
+        ASSERT_EQ(import("Hello\r\n").exit_code, 0);
+        EXPECT_EQ(board.read("NEWS.BBS"), page(scheme, date, {pad72("Hello")}) + old) << "scheme " << scheme;
+    }
+}
+
+TEST_F(ImportRunTest, EveryFramedLineFillsSeventyNineColumns) {
+    board.write_config("NEWS.BBS", "Board", 5);
+    for (int scheme = 0; scheme < 3; ++scheme) {
+        std::string h = header(scheme, date.empty() ? "Jan  5 1996" : date);
+        size_t from = h.find("\r\n") + 2;
+        from = h.find("\r\n", from) + 2;   // after the presents line
+        for (size_t end; (end = h.find("\r\n", from)) != std::string::npos; from = end + 2)
+            EXPECT_EQ(screen_columns(h.substr(from, end - from)), 79u) << "scheme " << scheme;
+    }
+    EXPECT_EQ(screen_columns(body_line(pad72("")).substr(0, body_line(pad72("")).size() - 2)), 79u);
+}
+
+TEST_F(ImportRunTest, BodyLinesHoldSeventyTwoColumnsOfEachPiece) {
+    board.write_config("NEWS.BBS", "Board", 0);
+    auto chars = [](size_t n) {
+        std::string s;
+        for (size_t i = 0; i < n; ++i) s += static_cast<char>('a' + i % 26);
+        return s;
+    };
+    struct Case {
+        size_t length;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {0, {pad72("")}},
+        {71, {chars(71) + " "}},
+        {72, {chars(72)}},
+        {80, {chars(72), pad72("")}},                       // the line feed is a piece of its own
+        {100, {chars(72), pad72(chars(100).substr(80))}},
+        {160, {chars(72), chars(160).substr(80, 72), pad72("")}},
+    };
+    for (const Case& c : cases) {
+        board.remove("NEWS.BBS");   // each run a first page in scheme 0
+        ASSERT_EQ(import(chars(c.length) + "\r\n").exit_code, 0);
+        EXPECT_EQ(board.read("NEWS.BBS"), page(0, date, c.texts)) << c.length << " characters";
+    }
+}
+
+TEST_F(ImportRunTest, NewsTextIsDataNeverAFormat) {
+    board.write_config("NEWS.BBS", "Board", 0);
+    std::string odd = "100% %s %n %d \x01\xB0\xFF";
+    ASSERT_EQ(import(odd + "\r\nlone\rCR\r\nlast without end").exit_code, 0);
+    EXPECT_EQ(board.read("NEWS.BBS"), page(0, date, {pad72(odd), pad72("loneCR"), pad72("last without end")}));
+    std::string web = board.read("HTTP/NEWSLTR.HTM");
+    EXPECT_NE(web.find("\r\n " + odd + "\r\n loneCR\r\n last without end\r\n</STRONG>"), std::string::npos);
+}
+
+TEST_F(ImportRunTest, CtrlZEndsTheNewsAndNulEndsAPiecesText) {
+    board.write_config("NEWS.BBS", "Board", 0);
+    ASSERT_EQ(import(std::string("ab\0cd\r\nnext\r\n\x1A" "after\r\n", 21)).exit_code, 0);
+    EXPECT_EQ(board.read("NEWS.BBS"), page(0, date, {pad72("ab"), pad72("next")}));
+    EXPECT_NE(board.read("HTTP/NEWSLTR.HTM").find("\r\n ab\r\n next\r\n\r\n</STRONG>"), std::string::npos);
+}
+
+TEST_F(ImportRunTest, ALineOfTenThousandCharactersComesInPieces) {
+    board.write_config("NEWS.BBS", "Board", 0);
+    std::string line(10000, 'x');
+    ASSERT_EQ(import(line + "\r\n").exit_code, 0);
+    std::vector<std::string> texts(125, std::string(72, 'x'));
+    texts.push_back(pad72(""));
+    EXPECT_EQ(board.read("NEWS.BBS"), page(0, date, texts));
+}
+
+// The web page: head, start template or default body tag, headings, the
+// news, end template or default end block, credit, foot.
+std::string web_page(const std::string& start, const std::string& news, const std::string& end,
+                     const std::string& date) {
+    return dos("<HTML>\n<HEAD>\n<TITLE> Newsletter by Varnoke! </TITLE>\n</HEAD>\n") + start +
+           dos("\n<center> \n<h1>My Board <I>Newsletter</I></h1>\n<br>\n<h3>Last updated on ") + date +
+           dos(" </h3>\n</center>\n<hr>\n<PRE>\n<STRONG>\n\n") + news + dos("\n</STRONG>\n</pre>\n\n\n<hr>\n") +
+           end + dos("<p>\n<br>\n<center>\n<hr>\n<h3>Newsletter made with Varnoke!</h3>\n</center>\n") +
+           dos("<hr>\n<center>\n\n</BODY>\n</HTML>\n");
+}
+
+const std::string kDefaultStart = dos("\n<body> \n");
+const std::string kDefaultEnd = dos(
+    "<center>\n<H2>Back to the <a href=default.htm>Home Page</a></H2>\n\n"
+    "<p><img src=wcpower.gif  alt=[Wildcat! Power] border=2 height=60 width=200 >&reg;</p>\n\n</center>\n");
+
+TEST_F(ImportRunTest, WebPageWithoutWithAndWithEmptyTemplates) {
+    board.write_config("NEWS.BBS", "My Board", 0);
+    std::string news = "<b>Bold</b> & " + std::string(90, 'w') + "\r\n";
+    std::string on_page = dos(" <b>Bold</b> & " + std::string(66, 'w') + " " + std::string(24, 'w') + "\n");
+
+    ASSERT_EQ(import(news).exit_code, 0);
+    EXPECT_EQ(board.read("HTTP/NEWSLTR.HTM"), web_page(kDefaultStart, on_page, kDefaultEnd, date));
+
+    std::string long_line(200, 's');
+    board.write("VKSTART.HTM", "<body bgcolor=black>\n" + long_line + "\r\nlone\rcr\x1Ahidden");
+    board.write("VKEND.HTM", "<p>end</p>\r\n");
+    ASSERT_EQ(import(news).exit_code, 0);
+    EXPECT_EQ(board.read("HTTP/NEWSLTR.HTM"),
+              web_page(dos("<body bgcolor=black>\n" + long_line + "\nlonecr"), on_page, dos("<p>end</p>\n"), date));
+
+    board.write("VKSTART.HTM", "");
+    board.write("VKEND.HTM", "");
+    ASSERT_EQ(import("").exit_code, 0);
+    EXPECT_EQ(board.read("HTTP/NEWSLTR.HTM"), web_page("", "", "", date));
+}
+
+TEST(ProbeColourScheme, TheSecondLineOrTheOnlyOneTellsTheScheme) {
+    TempBoard board;
+    struct Case {
+        std::string bytes;
+        int scheme;
+    } cases[] = {
+        {"", 0},
+        {"@CLS@\r\nno code\r\n", 0},
+        {"@CLS@\r\n@0B@ x\r\n", 1},
+        {"@CLS@\r\n@0F@ x\r\n", 2},
+        {"@CLS@\r\n@0F@ @0B@\r\n", 2},              // @0F@ wins when both are there
+        {"@CLS@\r\nx\r\n@0F@ third\r\n", 0},        // only the second line counts
+        {"@0B@ only line", 1},
+        {std::string(131, 'x') + "@0F@\r\n@0B@\r\n", 2},   // a long first line: its second piece
+        {"@CLS@\r\n@0\x1A" "B@\r\n", 0},
+    };
+    for (const Case& c : cases) {
+        board.write("NEWS.BBS", c.bytes);
+        EXPECT_EQ(probe_colour_scheme(board.path("NEWS.BBS")), c.scheme) << c.bytes;
+    }
+    EXPECT_EQ(probe_colour_scheme(board.path("MISSING.BBS")), 0);
+}
+
+}  // namespace

@@ -253,7 +253,18 @@ test_no_alternate_screen() {
     [ -n "$box_end" ] && [ -n "$exit_at" ] && [ "$box_end" -lt "$exit_at" ] ||
         vk_fail "TERM=$term /H: the usage box is not above the shell's output"
     grep -qF "BEFORE-THE-RUN" <<<"$shown" && vk_fail "TERM=$term /H: the screen was not cleared for the box"
-    vk_pass "TERM=$term: a clean screen after the run, the usage box above the prompt"
+
+    # Ended by a signal: the same clean screen, with the shell's report of
+    # the signal.
+    vk_clear
+    vk_run "TERM=$term ./varnok /I; echo EXIT=\$?"
+    vk_wait_for "Welcome to VARNOKE!" || vk_fail "TERM=$term SIGTERM: no welcome box"
+    kill -s TERM "$(vk_program_pid)" || vk_fail "TERM=$term SIGTERM: no program to end"
+    vk_exit_code >/dev/null || vk_fail "TERM=$term SIGTERM: the program did not end"
+    vk_wait_prompt || vk_fail "TERM=$term SIGTERM: no prompt"
+    [ "$(vk_screen | sed '/^ *$/d')" = $'Terminated\nEXIT=143\n$' ] || vk_fail "TERM=$term SIGTERM: the screen is not clean"
+    vk_tty_is_sane || vk_fail "TERM=$term SIGTERM: the tty is not back in the shell's modes"
+    vk_pass "TERM=$term: a clean screen after the run and after SIGTERM, the usage box above the prompt"
 }
 
 test_usage_box_stays

@@ -15,9 +15,9 @@ constexpr uint32_t kVga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000,
 // greys from 8 to 238 in steps of 10.
 constexpr int kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
 
-int channel(uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xFF); }
+constexpr int channel(uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xFF); }
 
-uint32_t palette256_rgb(int index) {
+constexpr uint32_t palette256_rgb(int index) {
     if (index >= 232) {
         const uint32_t g = static_cast<uint32_t>(8 + 10 * (index - 232));
         return g << 16 | g << 8 | g;
@@ -29,11 +29,23 @@ uint32_t palette256_rgb(int index) {
 
 // Distance weighted for the eye ("redmean"): close enough to perceptual for
 // choosing among a few hundred fixed colours.
-long distance(uint32_t a, uint32_t b) {
+constexpr long distance(uint32_t a, uint32_t b) {
     const long r = channel(a, 16) - channel(b, 16), g = channel(a, 8) - channel(b, 8), bl = channel(a, 0) - channel(b, 0);
     const long mean = (channel(a, 16) + channel(b, 16)) / 2;
     return ((512 + mean) * r * r >> 8) + 4 * g * g + ((767 - mean) * bl * bl >> 8);
 }
+
+// The nearest palette entry of each PC colour, worked out while compiling.
+constexpr std::array<int, 16> kVgaOn256 = [] {
+    std::array<int, 16> nearest{};
+    for (int pc = 0; pc < 16; ++pc) {
+        int best = 16;
+        for (int i = 17; i < 256; ++i)
+            if (distance(palette256_rgb(i), kVga[pc]) < distance(palette256_rgb(best), kVga[pc])) best = i;
+        nearest[pc] = best;
+    }
+    return nearest;
+}();
 
 int luminance(int pc_colour) {
     const uint32_t c = kVga[pc_colour & 15];
@@ -57,13 +69,7 @@ uint32_t vga_rgb(int pc_colour) { return kVga[pc_colour & 15]; }
 
 int ansi_colour(int pc_colour) { return kPcToAnsi[pc_colour & 7]; }
 
-int palette256_colour(int pc_colour) {
-    const uint32_t want = vga_rgb(pc_colour);
-    int best = 16;
-    for (int i = 17; i < 256; ++i)
-        if (distance(palette256_rgb(i), want) < distance(palette256_rgb(best), want)) best = i;
-    return best;
-}
+int palette256_colour(int pc_colour) { return kVgaOn256[pc_colour & 15]; }
 
 CellStyle style_of(uint8_t attr, ColourDepth depth) {
     const int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;

@@ -244,8 +244,7 @@ void NcursesTerminal::give_back_normal_screen(bool restore_shell) {
     State& s = *state_;
     if (restore_shell && s.console) {
         if (write_console_screen(*s.console)) return;
-        write_all(s.clear_screen + console_screen_text(*s.console, s.depth) +
-                  s.console_cursor);
+        write_all(s.clear_screen + console_screen_text(*s.console, s.depth) + s.console_cursor);
         return;
     }
     write_all(s.clear_screen);

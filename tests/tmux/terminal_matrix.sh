@@ -1,7 +1,8 @@
 # The terminal matrix: the built program in tmux under one terminal type
 # (TERM), in a UTF-8 locale and in LANG=C, at 80 x 25, at 100 x 30, and at
 # 80 x 24 enlarged to 80 x 25. Each row checks that the screen is drawn
-# (characters and colours of chosen cells, read with capture-pane -e), that
+# (characters and colours of chosen cells of the editor and of the help
+# window's selected reference, read with capture-pane -e), that
 # F1, PgDn, ESC, Alt-X and F4 work, that the run saves its news, and that the
 # shell's screen comes back (or, on a terminal without an alternate screen,
 # a cleared screen with the prompt at the top). Each row passed is printed
@@ -118,6 +119,20 @@ mx_check_picture() {
     done
 }
 
+# Waits until the help window shows its selected reference (red on grey,
+# reversed without colours): a letter inside the window in that style.
+mx_check_help_selection() {
+    local name=$1 want cells=() row col deadline=$((SECONDS + VK_TIMEOUT))
+    want=" $(mx_style 0x74)"
+    for ((row = 4; row <= 20; ++row)); do
+        for ((col = 9; col <= 70; ++col)); do cells+=("$row,$col"); done
+    done
+    until vk_screen_colours | "$MX_CELLS" "${cells[@]}" | grep -qE "^[A-Za-z]$want\$"; do
+        [ "$SECONDS" -le "$deadline" ] || vk_fail "$name: no selected reference in '$want' in the help window"
+        sleep 0.1
+    done
+}
+
 mx_board() {
     local board
     board=$(vk_new_board)
@@ -128,12 +143,13 @@ mx_board() {
 
 mx_type() { vk_tmux send-keys -t "$VK_PANE" -l "$1"; }
 
-# The keys of a run: help, a second editor page, both ways to the quit
+# The keys of a run: help (its selected reference checked), a second editor page, both ways to the quit
 # confirmation, and F4 with the save.
 mx_keys() {
     local name=$1
     vk_keys F1
     vk_wait_for "[ Help ]" || vk_fail "$name: F1 opened no help window"
+    mx_check_help_selection "$name"
     vk_keys Escape
     vk_wait_gone "[ Help ]" || vk_fail "$name: ESC did not close the help window"
     mx_type "Matrix row"

@@ -9,12 +9,12 @@ std::string size_message(int cols, int rows) {
 
 CursesPainter::CursesPainter(ColourDepth depth, const GlyphTable& glyphs) : depth_(depth), glyphs_(glyphs) {}
 
-// Pairs are made as attributes first appear; pair 0 is left alone because
-// curses draws it in the terminal's own default colours, not black.
+// Pairs are made as colours first appear; pair 0 is left alone because
+// curses draws it in the terminal's own default colours, not black. The
+// extended form takes direct colours (0xRRGGBB) as well as palette numbers.
 short CursesPainter::pair_for(int fg, int bg) {
-    short& pair = pairs_[fg * 8 + bg];
-    if (pair == 0 && next_pair_ < COLOR_PAIRS && init_pair(next_pair_, static_cast<short>(fg), static_cast<short>(bg)) == OK)
-        pair = next_pair_++;
+    short& pair = pairs_[static_cast<int64_t>(fg) << 32 | static_cast<uint32_t>(bg)];
+    if (pair == 0 && next_pair_ < COLOR_PAIRS && init_extended_pair(next_pair_, fg, bg) == OK) pair = next_pair_++;
     return pair;
 }
 
@@ -29,7 +29,9 @@ void CursesPainter::paint_cells(const ScreenModel& model) {
             if (style.blink) attrs |= A_BLINK;
             if (style.reverse) attrs |= A_REVERSE;
             const short pair = style.fg >= 0 ? pair_for(style.fg, style.bg) : 0;
-            const wchar_t text[2] = {glyphs_[cell.ch], L'\0'};
+            const Glyph& glyph = glyphs_[cell.ch];
+            if (glyph.line_drawing) attrs |= A_ALTCHARSET;   // curses sends the key through the terminal's acsc
+            const wchar_t text[2] = {glyph.ch, L'\0'};
             cchar_t shown;
             setcchar(&shown, text, attrs, pair, nullptr);
             mvadd_wch(row, col, &shown);

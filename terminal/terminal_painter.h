@@ -6,7 +6,8 @@
 // model comes back whole once the terminal is large enough.
 #pragma once
 
-#include <array>
+#include <cstdint>
+#include <map>
 #include <string>
 
 #include "kit/screen_model.h"
@@ -35,6 +36,6 @@ private:
     ScreenModel last_;
     decltype(ScreenModel::cells) drawn_{};
     bool drawn_valid_ = false;
-    std::array<short, 16 * 8> pairs_{};   // by fg * 8 + bg; 0 = not made yet
+    std::map<int64_t, short> pairs_;   // by fg << 32 | bg; 0 = not made yet
     short next_pair_ = 1;
 };

@@ -42,6 +42,10 @@ public:
 
     // Binary mode: position, and raw bytes.
     bool seek(long offset);
+    // Reading: the offset in the file of the next byte a read would take.
+    // A text-mode read may skip a CR there, so seeking back to it and
+    // reading again gives the same text.
+    long tell() const { return base_ + static_cast<long>(in_pos_); }
     size_t read_bytes(void* buffer, size_t count);
     long size();
 
@@ -69,4 +73,5 @@ private:
     std::string out_buffer_;
     std::string in_;
     size_t in_pos_ = 0, in_end_ = 0;
+    long base_ = 0;   // file offset of in_[0]
 };

@@ -14,9 +14,11 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv, argv + argc);
     MonotonicClock clock;
     std::unique_ptr<Speaker> speaker = make_silent_speaker(clock);
-    auto terminal = []() -> std::unique_ptr<Terminal> {
-        if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return std::make_unique<NcursesTerminal>();
-        return nullptr;
+    std::unique_ptr<NcursesTerminal> real;
+    auto terminal = [&]() -> Terminal* {
+        if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
+        real = std::make_unique<NcursesTerminal>();
+        return real.get();
     };
     try {
         ViewOutcome outcome = run_view_program(args, terminal, clock, *speaker);

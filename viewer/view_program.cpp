@@ -82,7 +82,7 @@ ViewOutcome run_view_program(const std::vector<std::string>& args, const Termina
         return failure(view_exit::failed, "cannot read " + command->file + ": " + std::strerror(errno));
     if (command->action != ViewCommand::Action::view) return export_file(*command, document);
 
-    std::unique_ptr<Terminal> screen = terminal();
+    Terminal* screen = terminal();
     if (!screen)
         return failure(view_exit::failed, "viewing needs a terminal; use --html OUT or --ansi OUT to export " +
                                               command->file);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,8 +16,9 @@ struct ViewOutcome {
     std::string err;   // for standard error
 };
 
-// The terminal to view on, or null when there is none (not a terminal).
-using TerminalSource = std::function<std::unique_ptr<Terminal>()>;
+// The terminal to view on, or null when there is none (not a terminal). The
+// caller keeps it.
+using TerminalSource = std::function<Terminal*()>;
 
 ViewOutcome run_view_program(const std::vector<std::string>& args, const TerminalSource& terminal, Clock& clock,
                              Speaker& speaker);

@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(g++ cmake ninja-build libncurses-dev libgtest-dev tmux)
+# dpkg-dev: dpkg-shlibdeps, with which the Debian package gets its Depends line.
+packages=(g++ cmake ninja-build libncurses-dev libgtest-dev tmux dpkg-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -18,7 +18,7 @@ constexpr const char* kHead =
     "<style>\n"
     "body{background:#202028;margin:0;padding:16px}\n"
     "pre.page{display:block;width:80ch;margin:0 0 16px 0;padding:0;background:#000000;"
-    "color:#AAAAAA;font:16px/1 \"DejaVu Sans Mono\",monospace;white-space:pre}\n"
+    "color:#AAAAAA;font:16px/19px \"DejaVu Sans Mono\",monospace;white-space:pre}\n"
     ".k{animation:blink 1.1s step-end infinite}\n"
     "@keyframes blink{50%%{color:transparent}}\n";
 

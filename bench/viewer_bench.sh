@@ -31,10 +31,12 @@ block = unit * (1 << 20 // len(unit) + 1)
 with open(pages, "wb") as f:
     for _ in range(mb * (1 << 20) // len(block) + 1):
         f.write(block)
+    f.write(b"@CLS@ \r\nTHE LAST PAGE\r\n@N@@PAUSE@ \r\n")
 chunk = (b"@1Fone long line @ZZ@ " * 50000)[: 1 << 20]
 with open(line, "wb") as f:
     for _ in range(mb):
         f.write(chunk)
+    f.write(b"THE LAST PAGE")
 PY
 echo "machine: $(nproc) cores, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -n 1)"
 for file in pages.bbs one-line.bbs; do
@@ -49,14 +51,15 @@ for file in pages.bbs one-line.bbs; do
         rm -f "$work/out.$kind" "$work/copy"
     done
     echo "-- interactive: End from the first page (scans the whole file)"
+    opened=$(date +%s.%N)
     LC_ALL=C.UTF-8 tmux -u -L "$socket" -f /dev/null new-session -d -s b -x 80 -y 25 \
         "env TERM=tmux-256color $build/varnok-view $work/$file"
-    sleep 1
+    until tmux -L "$socket" capture-pane -p -t b | grep -q "More\|long line"; do sleep 0.05; done
+    echo "   first screen after $(echo "$(date +%s.%N) - $opened" | bc) s"
     pid=$(pgrep -P "$(tmux -L "$socket" display-message -p -t b '#{pane_pid}')" || tmux -L "$socket" display-message -p -t b '#{pane_pid}')
-    before=$(tmux -L "$socket" capture-pane -p -t b | md5sum)
     start=$(date +%s.%N)
     tmux -L "$socket" send-keys -t b End
-    while [ "$(tmux -L "$socket" capture-pane -p -t b | md5sum)" = "$before" ]; do sleep 0.02; done
+    until tmux -L "$socket" capture-pane -p -t b | grep -q "THE LAST PAGE"; do sleep 0.02; done
     end=$(date +%s.%N)
     echo "   End shown after $(echo "$end - $start" | bc) s; peak memory $(grep VmHWM /proc/"$pid"/status | tr -s ' ')"
     tmux -L "$socket" kill-server

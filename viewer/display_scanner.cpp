@@ -51,9 +51,16 @@ bool DisplayScanner::show_board_name(uint64_t offset, uint32_t skip) {
     return true;
 }
 
-PageEnd DisplayScanner::scan_page(const ScanPoint& from, uint64_t first_row, PageSink& sink, ScanPoint& next) {
+void DisplayScanner::go_to(uint64_t offset) {
+    // Page after page, a scan starts where the last one ended: the buffers
+    // and the look-ahead carry on instead of being read again.
+    if (offset == next_offset()) return;
     ahead_.clear();
-    file_.seek(static_cast<long>(from.offset));
+    file_.seek(static_cast<long>(offset));
+}
+
+PageEnd DisplayScanner::scan_page(const ScanPoint& from, uint64_t first_row, PageSink& sink, ScanPoint& next) {
+    go_to(from.offset);
     sink_ = &sink;
     row_ = first_row;
     col_ = 0;
@@ -128,7 +135,6 @@ PageEnd DisplayScanner::scan_page(const ScanPoint& from, uint64_t first_row, Pag
 }
 
 bool DisplayScanner::at_file_end(const ScanPoint& point) {
-    ahead_.clear();
-    file_.seek(static_cast<long>(point.offset));
-    return file_.get() == EOF;
+    go_to(point.offset);
+    return peek(0) == EOF;
 }

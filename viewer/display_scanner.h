@@ -70,6 +70,7 @@ private:
     Ahead take();
     int peek(size_t i);
     uint64_t next_offset();
+    void go_to(uint64_t offset);
     // Writes one character; false when the sink stopped the scan.
     bool put(uint8_t ch, uint64_t offset, uint32_t name_shown = 0);
     bool new_row(const ScanPoint& at);

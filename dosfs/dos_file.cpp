@@ -91,7 +91,7 @@ bool DosFile::read_line(std::string& out, size_t limit) {
     return !out.empty();
 }
 
-int DosFile::get() {
+int DosFile::get_slow() {
     while (file_ && !at_end_) {
         if (buffered() == 0 && !fill()) break;
         int c = static_cast<unsigned char>(in_[in_pos_++]);

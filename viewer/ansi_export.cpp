@@ -1,5 +1,7 @@
 #include "viewer/ansi_export.h"
 
+#include <array>
+
 #include "kit/cp437.h"
 #include "viewer/export_rows.h"
 #include "viewer/page_walk.h"
@@ -37,8 +39,13 @@ public:
 
 private:
     void append_char(uint8_t ch) {
+        static const std::array<std::string, 256> utf8 = [] {
+            std::array<std::string, 256> t;
+            for (int b = 0; b < 256; ++b) t[b] = cp437_glyph_utf8(static_cast<unsigned char>(b));
+            return t;
+        }();
         if (charset_ == AnsiCharset::utf8) {
-            out_ += cp437_glyph_utf8(ch);
+            out_ += utf8[ch];
         } else if (ch == 0) {
             out_ += ' ';
         } else if (ch < 0x20 || ch == 0x7F) {

@@ -1,5 +1,7 @@
 #include "viewer/display_scanner.h"
 
+#include <cctype>
+
 #include "viewer/display_codes.h"
 
 namespace {
@@ -9,9 +11,10 @@ constexpr int kTabStop = 8;
 bool DisplayScanner::open(const std::string& path) { return file_.open(path, DosFile::Mode::read); }
 
 DisplayScanner::Ahead DisplayScanner::take() {
-    if (!ahead_.empty()) {
-        Ahead a = ahead_.front();
-        ahead_.pop_front();
+    if (ahead_count_ > 0) {
+        Ahead a = ahead_[ahead_first_];
+        ahead_first_ = (ahead_first_ + 1) % ahead_.size();
+        --ahead_count_;
         return a;
     }
     uint64_t at = static_cast<uint64_t>(file_.tell());
@@ -19,17 +22,22 @@ DisplayScanner::Ahead DisplayScanner::take() {
 }
 
 int DisplayScanner::peek(size_t i) {
-    while (ahead_.size() <= i) {
+    while (ahead_count_ <= i) {
         uint64_t at = static_cast<uint64_t>(file_.tell());
         int c = file_.get();
         if (c == EOF) return EOF;
-        ahead_.push_back({c, at});
+        ahead_[(ahead_first_ + ahead_count_++) % ahead_.size()] = {c, at};
     }
-    return ahead_[i].ch;
+    return ahead_[(ahead_first_ + i) % ahead_.size()].ch;
+}
+
+void DisplayScanner::drop_ahead(size_t n) {
+    ahead_first_ = (ahead_first_ + n) % ahead_.size();
+    ahead_count_ -= n;
 }
 
 uint64_t DisplayScanner::next_offset() {
-    return ahead_.empty() ? static_cast<uint64_t>(file_.tell()) : ahead_.front().offset;
+    return ahead_count_ == 0 ? static_cast<uint64_t>(file_.tell()) : ahead_[ahead_first_].offset;
 }
 
 bool DisplayScanner::new_row(const ScanPoint& at) {
@@ -55,7 +63,7 @@ void DisplayScanner::go_to(uint64_t offset) {
     // Page after page, a scan starts where the last one ended: the buffers
     // and the look-ahead carry on instead of being read again.
     if (offset == next_offset()) return;
-    ahead_.clear();
+    ahead_count_ = 0;
     file_.seek(static_cast<long>(offset));
 }
 
@@ -87,17 +95,24 @@ PageEnd DisplayScanner::scan_page(const ScanPoint& from, uint64_t first_row, Pag
         bool going = true;
         display_code::Match code;
         if (a.ch == '@') {
+            // Only as much look-ahead as the code that the next character
+            // may start: a colour code takes three more, the words more.
+            int first = peek(0);
+            size_t need = first == 'S' ? display_code::board_name.size() - 1
+                        : first == 'N' ? display_code::pause.size() - 1
+                        : first == 'C' ? display_code::clear_screen.size() - 1
+                        : std::isxdigit(first) ? 3 : 0;
             char text[display_code::longest];
             size_t n = 1;
             text[0] = '@';
-            for (; n < display_code::longest; ++n) {
+            for (; n <= need; ++n) {
                 int c = peek(n - 1);
                 if (c == EOF) break;
                 text[n] = static_cast<char>(c);
             }
             code = display_code::match(std::string_view(text, n));
             if (code.kind == display_code::Kind::board_name && !board_name_) code = {};
-            for (size_t i = 1; i < code.length; ++i) ahead_.pop_front();
+            if (code.length > 1) drop_ahead(code.length - 1);
         }
         switch (code.kind) {
             case display_code::Kind::colour: attr_ = code.attr; break;

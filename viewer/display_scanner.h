@@ -12,8 +12,8 @@
 // screen. A page ends with the line that holds the pause code.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 
@@ -69,6 +69,7 @@ private:
     };
     Ahead take();
     int peek(size_t i);
+    void drop_ahead(size_t n);
     uint64_t next_offset();
     void go_to(uint64_t offset);
     // Writes one character; false when the sink stopped the scan.
@@ -78,7 +79,9 @@ private:
 
     DosFile file_;
     std::optional<std::string> board_name_;
-    std::deque<Ahead> ahead_;
+    // The characters read ahead to look a code up: a ring, as a code is short.
+    std::array<Ahead, 16> ahead_{};
+    size_t ahead_first_ = 0, ahead_count_ = 0;
 
     // The scan in progress.
     PageSink* sink_ = nullptr;

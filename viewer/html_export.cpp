@@ -1,5 +1,6 @@
 #include "viewer/html_export.h"
 
+#include <array>
 #include <cstdio>
 
 #include "kit/cp437.h"
@@ -38,21 +39,32 @@ std::string escaped(const std::string& text) {
     return out;
 }
 
-// One character of a cell as HTML text.
-void append_glyph(std::string& out, uint8_t ch) {
-    switch (ch) {
-        case '<': out += "&lt;"; return;
-        case '>': out += "&gt;"; return;
-        case '&': out += "&amp;"; return;
-        default: out += cp437_glyph_utf8(ch);
-    }
+// Each CP437 byte as HTML text, and each attribute's opening tag, made once:
+// a newsletter of a gigabyte has a billion cells.
+const std::array<std::string, 256>& html_glyphs() {
+    static const std::array<std::string, 256> table = [] {
+        std::array<std::string, 256> t;
+        for (int b = 0; b < 256; ++b) t[b] = cp437_glyph_utf8(static_cast<unsigned char>(b));
+        t['<'] = "&lt;";
+        t['>'] = "&gt;";
+        t['&'] = "&amp;";
+        return t;
+    }();
+    return table;
 }
 
-std::string span_open(uint8_t attr) {
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "<span class=\"f%X b%X%s\">", foreground_of(attr), background_of(attr),
-                  blinks(attr) ? " k" : "");
-    return buffer;
+const std::array<std::string, 256>& span_openings() {
+    static const std::array<std::string, 256> table = [] {
+        std::array<std::string, 256> t;
+        for (int a = 0; a < 256; ++a) {
+            char buffer[40];
+            std::snprintf(buffer, sizeof buffer, "<span class=\"f%X b%X%s\">", foreground_of(a), background_of(a),
+                          blinks(a) ? " k" : "");
+            t[a] = buffer;
+        }
+        return t;
+    }();
+    return table;
 }
 
 // Rows go out through a buffer of bounded size, so a page of any length
@@ -64,8 +76,8 @@ public:
         int width = export_width(cells);
         for (int col = 0; col < width;) {
             uint8_t attr = cells[col].attr;
-            out_ += span_open(attr);
-            for (; col < width && cells[col].attr == attr; ++col) append_glyph(out_, cells[col].ch);
+            out_ += span_openings()[attr];
+            for (; col < width && cells[col].attr == attr; ++col) out_ += html_glyphs()[cells[col].ch];
             out_ += "</span>";
         }
         out_ += "\n";

@@ -75,7 +75,9 @@ PageEnd DisplayScanner::scan_page(const ScanPoint& from, uint64_t first_row, Pag
     attr_ = from.attr;
     bool pause_on_line = false;
     uint32_t name_skip = from.name_shown;
-    for (;;) {
+    constexpr uint32_t kProgressEvery = 1u << 24;   // characters between reports
+    for (uint32_t count = 1;; ++count) {
+        if (count % kProgressEvery == 0 && progress_) progress_(next_offset(), static_cast<uint64_t>(file_.size()));
         Ahead a = take();
         if (a.ch == EOF) {
             next = {a.offset, attr_, 0};

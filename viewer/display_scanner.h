@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -62,6 +63,10 @@ public:
     // True when nothing is left to read from `point` on.
     bool at_file_end(const ScanPoint& point);
 
+    // Called with the offset reached, now and then during a long scan, so
+    // that a viewer can say how far it has got.
+    void set_progress(std::function<void(uint64_t offset, uint64_t size)> report) { progress_ = std::move(report); }
+
 private:
     struct Ahead {
         int ch;
@@ -79,6 +84,7 @@ private:
 
     DosFile file_;
     std::optional<std::string> board_name_;
+    std::function<void(uint64_t, uint64_t)> progress_;
     // The characters read ahead to look a code up: a ring, as a code is short.
     std::array<Ahead, 16> ahead_{};
     size_t ahead_first_ = 0, ahead_count_ = 0;

@@ -1,6 +1,7 @@
 #include "viewer/view_program.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "dosfs/replace_file.h"
@@ -47,9 +48,22 @@ ViewOutcome export_file(const ViewCommand& command, DisplayDocument& document) {
 
 }  // namespace
 
+// A long scan (a page of hundreds of megabytes, End in a big file) says how
+// far it has got on the bottom row of the screen it started from.
+void show_progress(uint64_t offset, uint64_t size) {
+    char line[kScreenCols + 1];
+    int n = std::snprintf(line, sizeof line, " Reading the newsletter: %llu of %llu MB ",
+                          static_cast<unsigned long long>(offset >> 20), static_cast<unsigned long long>(size >> 20));
+    auto& row = kit().screen.cells[kScreenRows - 1];
+    for (int col = 0; col < kScreenCols; ++col)
+        row[col] = {static_cast<uint8_t>(col < n ? line[col] : ' '), kMorePromptAttr};
+    refresh_screen();
+}
+
 void view_document(DisplayDocument& document, Terminal& terminal, Clock& clock, Speaker& speaker) {
     install_platform(terminal, clock, speaker);
     init_video();
+    document.scanner().set_progress(show_progress);
     try {
         ViewPlace place;
         for (;;) {
@@ -59,10 +73,12 @@ void view_document(DisplayDocument& document, Terminal& terminal, Clock& clock, 
             place = move_view(document, place, code);
         }
     } catch (...) {
+        document.scanner().set_progress(nullptr);
         terminal.finish(kit().screen, true);
         speaker.finish();
         throw;
     }
+    document.scanner().set_progress(nullptr);
     terminal.finish(kit().screen, true);
     speaker.finish();
 }

@@ -47,7 +47,8 @@ for file in pages.bbs one-line.bbs; do
         echo "-- --$kind export against cp of the same file"
         farm-bench -n 3 --warmup 1 --timeout 900 --vs "cp $work/$file $work/copy" -- \
             "$build/varnok-view" --$kind "$work/out.$kind" "$work/$file"
-        echo "   output: $(stat -c %s "$work/out.$kind") bytes"
+        echo "   output: $(stat -c %s "$work/out.$kind") bytes; peak memory of one more run:" \
+            "$(/usr/bin/time -f '%M kB' "$build/varnok-view" --$kind "$work/out.$kind" "$work/$file" 2>&1)"
         rm -f "$work/out.$kind" "$work/copy"
     done
     echo "-- interactive: End from the first page (scans the whole file)"

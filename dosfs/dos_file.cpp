@@ -27,6 +27,7 @@ bool DosFile::open(const std::string& path, Mode mode) {
     failed_ = false;
     at_end_ = false;
     in_pos_ = in_end_ = 0;
+    base_ = 0;
     if (file_ && mode == Mode::append_read) std::rewind(file_);
     // Big writes: a newsletter of hundreds of megabytes in few system calls.
     constexpr size_t kWriteBlock = 1 << 16;
@@ -37,6 +38,7 @@ bool DosFile::open(const std::string& path, Mode mode) {
 bool DosFile::fill() {
     constexpr size_t kReadBlock = 1 << 16;
     if (in_.size() < kReadBlock) in_.resize(kReadBlock);
+    base_ += static_cast<long>(in_end_);
     in_pos_ = 0;
     in_end_ = std::fread(in_.data(), 1, in_.size(), file_);
     return in_end_ != 0;
@@ -89,7 +91,7 @@ bool DosFile::read_line(std::string& out, size_t limit) {
     return !out.empty();
 }
 
-int DosFile::get() {
+int DosFile::get_slow() {
     while (file_ && !at_end_) {
         if (buffered() == 0 && !fill()) break;
         int c = static_cast<unsigned char>(in_[in_pos_++]);
@@ -106,6 +108,7 @@ void DosFile::unget(int c) {
     if (in_pos_ == 0) {
         in_.insert(in_.begin(), static_cast<char>(c));
         ++in_end_;
+        --base_;
     } else {
         in_[--in_pos_] = static_cast<char>(c);
     }
@@ -131,6 +134,7 @@ bool DosFile::write(std::string_view text) {
 bool DosFile::seek(long offset) {
     at_end_ = false;
     in_pos_ = in_end_ = 0;
+    base_ = offset;
     return file_ && std::fseek(file_, offset, SEEK_SET) == 0;
 }
 
@@ -139,7 +143,9 @@ size_t DosFile::read_bytes(void* buffer, size_t count) {
     size_t from_buffer = std::min(buffered(), count);
     std::memcpy(buffer, in_.data() + in_pos_, from_buffer);
     in_pos_ += from_buffer;
-    return from_buffer + std::fread(static_cast<char*>(buffer) + from_buffer, 1, count - from_buffer, file_);
+    size_t direct = std::fread(static_cast<char*>(buffer) + from_buffer, 1, count - from_buffer, file_);
+    base_ += static_cast<long>(direct);
+    return from_buffer + direct;
 }
 
 long DosFile::size() {

@@ -34,7 +34,17 @@ public:
 
     // One character as text mode gives it (CR dropped, Ctrl-Z the end), or
     // EOF; unget puts one character back.
-    int get();
+    int get() {
+        // The common case inline: a plain byte already in the buffer.
+        if (in_pos_ < in_end_ && !at_end_) {
+            unsigned char c = static_cast<unsigned char>(in_[in_pos_]);
+            if ((c != '\r' && c != kCtrlZ) || mode_ == Mode::read_binary) {
+                ++in_pos_;
+                return c;
+            }
+        }
+        return get_slow();
+    }
     void unget(int c);
 
     // Writes the text, each "\n" as CR LF in text mode. False on failure.
@@ -42,6 +52,10 @@ public:
 
     // Binary mode: position, and raw bytes.
     bool seek(long offset);
+    // Reading: the offset in the file of the next byte a read would take.
+    // A text-mode read may skip a CR there, so seeking back to it and
+    // reading again gives the same text.
+    long tell() const { return base_ + static_cast<long>(in_pos_); }
     size_t read_bytes(void* buffer, size_t count);
     long size();
 
@@ -59,6 +73,7 @@ private:
     // Reads go through a buffer of the file's own, so that a line read scans
     // whole runs of bytes at once instead of one character at a time.
     bool fill();
+    int get_slow();
     size_t buffered() const { return in_end_ - in_pos_; }
     void take_text(std::string& out, size_t room);
 
@@ -69,4 +84,5 @@ private:
     std::string out_buffer_;
     std::string in_;
     size_t in_pos_ = 0, in_end_ = 0;
+    long base_ = 0;   // file offset of in_[0]
 };

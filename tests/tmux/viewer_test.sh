@@ -18,9 +18,9 @@ test_viewer_pages_keys_and_terminal_back() {
     vk_screen | grep -qF "Test Board Presents....." || vk_fail "the board name from VARNOK.CFG is not filled in"
     vk_screen | grep -qF "Newest news" || vk_fail "the newest page is not first"
     vk_screen | grep -qF "BEFORE" && vk_fail "the viewer did not take the whole screen"
-    # The presents line of the newest page (scheme 1) is bright white, its
-    # title line blue on grey.
-    vk_screen_colours | grep "Presents" | grep -qE $'\e\\[[0-9;]*(97|1;37|37;1)[;m]' ||
+    # The presents line of the newest page (scheme 1) is bright white: ANSI
+    # bright white, or its nearest in the 256-colour palette.
+    vk_screen_colours | grep "Presents" | grep -qE $'\e\\[[0-9;]*(97|1;37|37;1|38;5;231)[;m]' ||
         vk_fail "the presents line is not bright white"
     vk_keys NPage
     vk_wait_for "Older news" || vk_fail "PgDn did not show the next page"

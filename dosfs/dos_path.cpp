@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 
 std::string with_slashes(const std::string& path) {
     std::string out = path;
@@ -64,6 +65,28 @@ std::string resolve_dos_path(const std::string& path) {
         pos = slash + 1;
     }
     return out;
+}
+
+std::string full_path(const std::string& path) {
+    std::string real = resolve_dos_path(path);
+    if (!real.empty() && real[0] == '/') return real;
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof cwd)) return real;
+    std::string base = cwd;
+    while (real.compare(0, 2, "./") == 0) real.erase(0, 2);
+    if (base != "/") base += '/';
+    return base + real;
+}
+
+std::string directory_of(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string name_of(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 bool remove_dos_file(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <climits>
 
 std::string with_slashes(const std::string& path) {
@@ -69,13 +70,16 @@ std::string resolve_dos_path(const std::string& path) {
 
 std::string full_path(const std::string& path) {
     std::string real = resolve_dos_path(path);
-    if (!real.empty() && real[0] == '/') return real;
-    char cwd[PATH_MAX];
-    if (!getcwd(cwd, sizeof cwd)) return real;
-    std::string base = cwd;
-    while (real.compare(0, 2, "./") == 0) real.erase(0, 2);
+    // The directory as the system finds it ("." and ".." gone), the name
+    // as it is: a file that does not exist yet is named all the same.
+    size_t slash = real.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : real.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? real : real.substr(slash + 1);
+    char resolved[PATH_MAX];
+    if (!realpath(dir.c_str(), resolved)) return real;
+    std::string base = resolved;
     if (base != "/") base += '/';
-    return base + real;
+    return base + name;
 }
 
 std::string directory_of(const std::string& path) {

@@ -15,8 +15,8 @@ std::string with_slashes(const std::string& path);
 std::string resolve_dos_path(const std::string& path);
 
 // The path as the operator should read it in a message: found as
-// resolve_dos_path finds it, and absolute (a relative path is taken from the
-// current directory).
+// resolve_dos_path finds it, its directory absolute and without "." or
+// ".." (as realpath gives it); the path as found when the directory is not.
 std::string full_path(const std::string& path);
 
 // The directory part of `path` ("." when there is none, "/" for the root).

@@ -38,12 +38,12 @@ std::vector<std::string> split(const std::string& line, char sep) {
     return fields;
 }
 
-// "run 1234 (import mode) of the board /srv/bbs/", from the holder line
-// "run<TAB>1234<TAB>import mode<TAB>/srv/bbs/".
-std::string describe_holder(const std::string& record) {
+// "run 1234 (import mode)", with " of the board /srv/bbs/" when asked, from
+// the holder line "run<TAB>1234<TAB>import mode<TAB>/srv/bbs/".
+std::string describe_holder(const std::string& record, bool with_board) {
     std::vector<std::string> f = split(record.substr(0, record.find('\n')), '\t');
     if (f.size() < 4 || f[0] != "run") return "another run";
-    return "run " + f[1] + " (" + f[2] + ") of the board " + f[3];
+    return "run " + f[1] + " (" + f[2] + ")" + (with_board ? " of the board " + f[3] : "");
 }
 
 std::string holder_line(RunMode mode) {
@@ -57,13 +57,13 @@ std::string format_seconds(double seconds) {
     return out.str();
 }
 
-void take(LockFile& lock, const std::string& path, const std::string& what, double wait) {
+void take(LockFile& lock, const std::string& path, const std::string& what, bool name_board, double wait) {
     if (!lock.open(path)) end_untouched(exit_code::failed, file_diagnostic("lock file cannot be opened at", path, errno));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(wait);
     while (!lock.try_lock()) {
         if (errno != EWOULDBLOCK) end_untouched(exit_code::failed, file_diagnostic("cannot lock", path, errno));
         if (std::chrono::steady_clock::now() >= deadline)
-            end_untouched(exit_code::board_busy, "varnok: " + what + " is in use by " + describe_holder(lock.read()) +
+            end_untouched(exit_code::board_busy, "varnok: " + what + " is in use by " + describe_holder(lock.read(), name_board) +
                                                      "; gave up after " + format_seconds(wait) + " (" +
                                                      kLockWaitVariable + " sets the wait)");
         std::this_thread::sleep_for(kPollInterval);
@@ -141,7 +141,7 @@ void complete_killed_run(const std::string& record) {
     // exactly when it has the identity the record gives.
     if (!(identity_of(newsletter.path) == newsletter.identity)) return;
     for (const NamedFile& f : published_files) remove_if_same(f);
-    the_run().notes += "varnok: " + describe_holder(holder) +
+    the_run().notes += "varnok: " + describe_holder(holder, false) +
                        " was stopped after it had published its news; its files are now removed, so that "
                        "the news is not published twice\n";
 }
@@ -160,8 +160,8 @@ void lock_board(RunMode mode) {
     const std::string work_lock = lock_path_beside(run.paths.work_file, kWorkLockName);
     // Always the board first, then the work file: two runs never wait for
     // each other in a circle.
-    take(run.board_lock, board_lock, "the board " + full_path(run.home_directory), wait);
-    take(run.work_lock, work_lock, "the work file " + full_path(run.paths.work_file), wait);
+    take(run.board_lock, board_lock, "the board " + full_path(run.home_directory), false, wait);
+    take(run.work_lock, work_lock, "the work file " + full_path(run.paths.work_file), true, wait);
     complete_killed_run(run.board_lock.read());
     run.lock_records.clear();
     write_record(false);

@@ -83,9 +83,14 @@ void write_record(bool durable) {
 // link or a directory put there since is left alone).
 struct NamedFile {
     FileIdentity identity;
-    long long size = -1;   // -1: any size
+    long long size = -1;      // -1: any size
+    long long changed = -1;   // status change time in ns, -1: any; tells a new file of a reused inode
     std::string path;
 };
+
+long long changed_ns(const struct stat& st) {
+    return static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+}
 
 bool same_file(const NamedFile& f) {
     struct stat st;
@@ -93,6 +98,7 @@ bool same_file(const NamedFile& f) {
     if (f.identity.known() && !(FileIdentity{static_cast<unsigned long long>(st.st_dev),
                                              static_cast<unsigned long long>(st.st_ino)} == f.identity))
         return false;
+    if (f.changed >= 0 && f.changed != changed_ns(st)) return false;
     return f.size < 0 || f.size == static_cast<long long>(st.st_size);
 }
 
@@ -100,18 +106,21 @@ void remove_if_same(const NamedFile& f) {
     if (same_file(f)) unlink(f.path.c_str());
 }
 
-std::string record_of(const char* kind, const FileIdentity& id, long long size, const std::string& path) {
+// "<kind> <device> <inode> <size> <change time> <path>", tab-separated.
+std::string record_of(const char* kind, const FileIdentity& id, long long size, long long changed,
+                      const std::string& path) {
     return std::string(kind) + "\t" + std::to_string(id.device) + "\t" + std::to_string(id.inode) + "\t" +
-           std::to_string(size) + "\t" + path;
+           std::to_string(size) + "\t" + std::to_string(changed) + "\t" + path;
 }
 
 NamedFile named_file_of(const std::vector<std::string>& f) {
     NamedFile file;
-    if (f.size() < 5) return file;
+    if (f.size() < 6) return file;
     file.identity = {std::strtoull(f[1].c_str(), nullptr, 10), std::strtoull(f[2].c_str(), nullptr, 10)};
     file.size = std::strtoll(f[3].c_str(), nullptr, 10);
+    file.changed = std::strtoll(f[4].c_str(), nullptr, 10);
     // The path is the rest of the line, tabs and all.
-    for (size_t i = 4; i < f.size(); ++i) file.path += (i > 4 ? "\t" : "") + f[i];
+    for (size_t i = 5; i < f.size(); ++i) file.path += (i > 5 ? "\t" : "") + f[i];
     return file;
 }
 
@@ -128,7 +137,7 @@ void complete_killed_run(const std::string& record) {
     while (std::getline(in, line) && line != kEndLine) {
         std::vector<std::string> f = split(line, '\t');
         if (f.empty()) continue;
-        if (f[0] == "temporary" && f.size() >= 2) temporaries.push_back({{}, -1, line.substr(line.find('\t') + 1)});
+        if (f[0] == "temporary" && f.size() >= 2) temporaries.push_back({{}, -1, -1, line.substr(line.find('\t') + 1)});
         if (f[0] == "publish") {
             publishing = true;
             newsletter = named_file_of(f);
@@ -185,13 +194,13 @@ void record_temporary_file(const std::string& path) {
 void record_publishing(const std::string& newsletter, const FileIdentity& new_newsletter) {
     RunState& run = the_run();
     if (!run.board_lock.is_open()) return;
-    run.lock_records.push_back(record_of("publish", new_newsletter, -1, full_path(newsletter)));
+    run.lock_records.push_back(record_of("publish", new_newsletter, -1, -1, full_path(newsletter)));
     for (const std::string& path : {run.paths.import_file, run.paths.body_file, run.paths.work_file}) {
         std::string real = full_path(path);
         struct stat st;
         if (lstat(real.c_str(), &st) != 0) continue;
         FileIdentity id{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
-        run.lock_records.push_back(record_of("remove", id, static_cast<long long>(st.st_size), real));
+        run.lock_records.push_back(record_of("remove", id, static_cast<long long>(st.st_size), changed_ns(st), real));
     }
     write_record(true);
 }

@@ -76,8 +76,17 @@ std::string full_path(const std::string& path) {
     std::string dir = slash == std::string::npos ? "." : real.substr(0, slash + 1);
     std::string name = slash == std::string::npos ? real : real.substr(slash + 1);
     char resolved[PATH_MAX];
-    if (!realpath(dir.c_str(), resolved)) return real;
-    std::string base = resolved;
+    std::string base;
+    if (realpath(dir.c_str(), resolved)) {
+        base = resolved;
+    } else {
+        // A directory that does not exist: the path as written, from the
+        // current directory.
+        if (!real.empty() && real[0] == '/') return real;
+        if (!getcwd(resolved, sizeof resolved)) return real;
+        base = resolved;
+        name = real;
+    }
     if (base != "/") base += '/';
     return base + name;
 }

@@ -16,7 +16,8 @@ std::string resolve_dos_path(const std::string& path);
 
 // The path as the operator should read it in a message: found as
 // resolve_dos_path finds it, its directory absolute and without "." or
-// ".." (as realpath gives it); the path as found when the directory is not.
+// ".." (as realpath gives it); a directory that does not exist is taken as
+// written, from the current directory.
 std::string full_path(const std::string& path);
 
 // The directory part of `path` ("." when there is none, "/" for the root).

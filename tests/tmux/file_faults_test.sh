@@ -98,8 +98,8 @@ run_import() {
 news_count() { LC_ALL=C grep -ac "$NEWS_LINE" "$1/NEWS.BBS" 2>/dev/null; }
 
 expect_nothing_lost() {
-    local board=$1 name=$2
-    cmp -s "$board/NEWS.BBS" "$TMP/old.bbs" || fail "$name: the newsletter changed"
+    local board=$1 name=$2 old=${3:-$TMP/old.bbs}
+    cmp -s "$board/NEWS.BBS" "$old" || fail "$name: the newsletter changed"
     [ -f "$board/$IMPORT" ] && LC_ALL=C grep -qa "$NEWS_LINE" "$board/$IMPORT" || fail "$name: the import file is lost"
     [ -z "$(find "$board" -name '.NEWS.BBS.*' -o -name '.NEWSLTR.HTM.*')" ] || fail "$name: a temporary file was left"
 }
@@ -165,22 +165,28 @@ space_level() {
     free=$(df -k --output=avail "$mount" | tail -n 1)
     k=$((free - kb))
     [ "$k" -gt 0 ] && head -c "$((k * 1024))" /dev/zero >"$mount/filler" 2>/dev/null
+    run_at_level "$kb KB free" "No space left on device" "$TMP/big.bbs" "$mount/filler"
+    umount "$mount"
+}
+
+# The run on a full file system: it published, or it failed saying REASON
+# and lost nothing (OLD is the newsletter it found); then, with FILLER
+# removed, the next run publishes. Prints "published" or "failed".
+run_at_level() {
+    local name=$1 reason=$2 old=$3 filler=$4
     run_import "$BOARD" NO_FAULT=1
     if [ "$CODE" = 0 ]; then
-        expect_published_once "$BOARD" "$kb KB free"
+        expect_published_once "$BOARD" "$name"
         echo published
-    else
-        [[ "$ERR" == *"No space left on device"* ]] || fail "$kb KB free: exit code $CODE with '$ERR'"
-        cmp -s "$BOARD/NEWS.BBS" "$TMP/big.bbs" || fail "$kb KB free: the newsletter changed"
-        [ -f "$BOARD/$IMPORT" ] || fail "$kb KB free: the import file is lost"
-        [ -z "$(find "$BOARD" -name '.NEWS.BBS.*' -o -name '.NEWSLTR.HTM.*')" ] || fail "$kb KB free: a temporary file was left"
-        rm -f "$mount/filler"
-        run_import "$BOARD" NO_FAULT=1
-        [ "$CODE" = 0 ] || fail "$kb KB free: the next run with room ended with $CODE ($ERR)"
-        expect_published_once "$BOARD" "$kb KB free, next run"
-        echo failed
+        return
     fi
-    umount "$mount"
+    [[ "$ERR" == *"$reason"* ]] || fail "$name: exit code $CODE with '$ERR'"
+    expect_nothing_lost "$BOARD" "$name" "$old"
+    rm -rf "$filler"
+    run_import "$BOARD" NO_FAULT=1
+    [ "$CODE" = 0 ] || fail "$name: the next run with room ended with $CODE ($ERR)"
+    expect_published_once "$BOARD" "$name, next run"
+    echo failed
 }
 
 inode_level() {
@@ -191,19 +197,7 @@ inode_level() {
     free=$(df --output=iavail "$mount" | tail -n 1)
     mkdir -p "$mount/fill"
     for ((i = 0; i < free - k - 1; ++i)); do : >"$mount/fill/$i" 2>/dev/null || break; done
-    run_import "$BOARD" NO_FAULT=1
-    if [ "$CODE" = 0 ]; then
-        expect_published_once "$BOARD" "$k inodes free"
-        echo published
-    else
-        [[ "$ERR" == *"No space left on device (no inodes left)"* ]] || fail "$k inodes free: exit code $CODE with '$ERR'"
-        expect_nothing_lost "$BOARD" "$k inodes free"
-        rm -rf "$mount/fill"
-        run_import "$BOARD" NO_FAULT=1
-        [ "$CODE" = 0 ] || fail "$k inodes free: the next run ended with $CODE ($ERR)"
-        expect_published_once "$BOARD" "$k inodes free, next run"
-        echo failed
-    fi
+    run_at_level "$k inodes free" "No space left on device (no inodes left)" "$TMP/old.bbs" "$mount/fill"
     umount "$mount"
 }
 

@@ -70,21 +70,22 @@ test_runs_started_close_together_take_turns() {
         board=$(vk_new_board)
         printf '%s' "$NEWS" >"$board/$IMPORT"
         boards+=("$board")
-        # Two runs 0.2 to 0.4 s apart with the default wait: the second waits
-        # for the first, then finds the news already published.
-        (cd "$board" && ./varnok /I </dev/null >/dev/null 2>&1; echo "$?" >"$board/first") &
-        (sleep "0.$((1 + i % 3))"; cd "$board" && ./varnok /I </dev/null >/dev/null 2>"$board/stderr"
+        # Two runs 0.1 to 0.3 s apart with a wait longer than a run: the one
+        # that comes second waits for the other, then finds the news
+        # already published.
+        (cd "$board" && VARNOKE_LOCK_WAIT=30 ./varnok /I </dev/null >/dev/null 2>&1; echo "$?" >"$board/first") &
+        (sleep "0.$((1 + i % 3))"; cd "$board" && VARNOKE_LOCK_WAIT=30 ./varnok /I </dev/null >/dev/null 2>"$board/stderr"
             echo "$?" >"$board/second") &
     done
     wait
     for board in "${boards[@]}"; do
-        codes="$(cat "$board/first") $(cat "$board/second")"
-        [ "$codes" = "0 7" ] || vk_fail "close runs: exit codes $codes, expected 0 7 ($(cat "$board/stderr"))"
+        codes=$(cat "$board/first" "$board/second" | sort | tr '\n' ' ')
+        [ "$codes" = "0 7 " ] || vk_fail "close runs: exit codes $codes, expected 0 and 7 ($(cat "$board/stderr"))"
         [ "$(news_count "$board/NEWS.BBS")" = 1 ] || vk_fail "close runs: the news is not in the newsletter once"
         LC_ALL=C grep -qaP '\x00' "$board/NEWS.BBS" && vk_fail "close runs: NUL bytes in the newsletter"
         [ "$(grep -ac '@N@@PAUSE@' "$board/NEWS.BBS")" = 1 ] || vk_fail "close runs: not one page"
     done
-    vk_pass "pairs of /I runs 0.2 to 0.4 s apart: the second waits its turn, nothing is corrupted"
+    vk_pass "pairs of /I runs 0.1 to 0.3 s apart: the second waits its turn, nothing is corrupted"
 }
 
 test_two_boards_from_one_directory_share_no_work_file() {

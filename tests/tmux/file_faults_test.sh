@@ -162,6 +162,8 @@ space_level() {
     BOARD=$mount/board
     make_board "$BOARD"
     cp "$TMP/big.bbs" "$BOARD/NEWS.BBS"
+    # Every page kept: the work file and the new newsletter are as big.
+    printf 'reserved\r\nNEWS.BBS\r\nFault Board\r\n0\r\n9999\r\n' >"$BOARD/VARNOK.CFG"
     free=$(df -k --output=avail "$mount" | tail -n 1)
     k=$((free - kb))
     [ "$k" -gt 0 ] && head -c "$((k * 1024))" /dev/zero >"$mount/filler" 2>/dev/null

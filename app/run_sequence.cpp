@@ -70,9 +70,8 @@ void run_sequence(const std::vector<std::string>& args) {
     if (!read_configuration(run.paths.config_file)) {
         int error = errno;
         show_config_error_box();
-        end_process(exit_code::no_configuration, "",
-                    file_diagnostic(error == ENOENT ? "configuration file not found at" : "configuration file cannot be read at",
-                                    run.paths.config_file, error));
+        const char* what = error == ENOENT ? "configuration file not found at" : "configuration file cannot be read at";
+        end_process(exit_code::no_configuration, "", file_diagnostic(what, run.paths.config_file, error));
     }
     switch (sw) {
         case Switch::none: run.mode = RunMode::edit; break;

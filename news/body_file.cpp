@@ -36,8 +36,10 @@ void write_body_file(const std::string& import_path, const std::string& body_pat
     // created here, never written through a link or into a file that
     // another process holds.
     remove_dos_file(body_path);
-    if (!body.open(body_path, DosFile::Mode::write, DosFile::fresh | DosFile::no_follow))
-        fatal_error(FatalError::import_file_problem, file_diagnostic("body file cannot be created at", body_path, errno));
+    if (!body.open(body_path, DosFile::Mode::write, DosFile::fresh | DosFile::no_follow)) {
+        fatal_error(FatalError::import_file_problem,
+                    file_diagnostic("body file cannot be created at", body_path, errno));
+    }
     the_run().body_file = identity_of(body.fd());
     CheckedOutput out(body, exit_code_of(FatalError::import_file_problem), "the body file", body_path);
     std::string piece;

@@ -11,6 +11,6 @@ void open_import_file(DosFile& file, const std::string& path) {
     if (file.open(path, DosFile::Mode::read, DosFile::no_follow | DosFile::regular_only)) return;
     int error = errno;
     show_missing_import_box();
-    fatal_error(FatalError::import_file_problem,
-                file_diagnostic(error == ENOENT ? "import file missing at" : "import file cannot be read at", path, error));
+    const char* what = error == ENOENT ? "import file missing at" : "import file cannot be read at";
+    fatal_error(FatalError::import_file_problem, file_diagnostic(what, path, error));
 }

@@ -62,10 +62,11 @@ void take(LockFile& lock, const std::string& path, const std::string& what, bool
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(wait);
     while (!lock.try_lock()) {
         if (errno != EWOULDBLOCK) end_untouched(exit_code::failed, file_diagnostic("cannot lock", path, errno));
-        if (std::chrono::steady_clock::now() >= deadline)
-            end_untouched(exit_code::board_busy, "varnok: " + what + " is in use by " + describe_holder(lock.read(), name_board) +
-                                                     "; gave up after " + format_seconds(wait) + " (" +
-                                                     kLockWaitVariable + " sets the wait)");
+        if (std::chrono::steady_clock::now() >= deadline) {
+            end_untouched(exit_code::board_busy, "varnok: " + what + " is in use by " +
+                                                     describe_holder(lock.read(), name_board) + "; gave up after " +
+                                                     format_seconds(wait) + " (" + kLockWaitVariable + " sets the wait)");
+        }
         std::this_thread::sleep_for(kPollInterval);
     }
 }

@@ -270,6 +270,10 @@ test_permissions() {
             return
         fi
         RUN_AS="setpriv --reuid=nobody --regid=nogroup --clear-groups"
+        # The build may lie where that user cannot go (a clone under /root).
+        cp "$BINARY" "$TMP/varnok"
+        chmod 755 "$TMP/varnok"
+        BINARY=$TMP/varnok
     fi
     in_parallel permission_row <<'EOF_ROWS'
 home directory read-only|chmod 555 .|1|varnok: lock file cannot be opened at @B@/VARNOK.LCK: Permission denied|lost nothing

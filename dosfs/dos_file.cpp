@@ -1,28 +1,92 @@
 #include "dosfs/dos_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "dosfs/dos_path.h"
+#include "dosfs/file_error.h"
+
+namespace {
+
+struct OpenMode {
+    int flags;
+    const char* stdio;
+};
+
+OpenMode open_mode_of(DosFile::Mode mode) {
+    switch (mode) {
+        case DosFile::Mode::read:
+        case DosFile::Mode::read_binary: return {O_RDONLY, "rb"};
+        case DosFile::Mode::write: return {O_WRONLY | O_CREAT | O_TRUNC, "wb"};
+        case DosFile::Mode::write_read: return {O_RDWR | O_CREAT | O_TRUNC, "w+b"};
+        case DosFile::Mode::append: return {O_WRONLY | O_CREAT | O_APPEND, "ab"};
+        case DosFile::Mode::append_read: return {O_RDWR | O_CREAT | O_APPEND, "a+b"};
+    }
+    return {O_RDONLY, "rb"};
+}
+
+bool is_symbolic_link(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool is_other_than_regular(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+// The descriptor for `path`, or -1 with errno set (file_error's own codes
+// for a symbolic link and a file that is not regular).
+int open_descriptor(const std::string& path, DosFile::Mode mode, unsigned options) {
+    OpenMode how = open_mode_of(mode);
+    int flags = how.flags | O_CLOEXEC | O_NOCTTY;
+    if (options & DosFile::fresh) flags = (flags & ~O_TRUNC) | O_CREAT | O_EXCL;
+    if (options & DosFile::no_follow) flags |= O_NOFOLLOW;
+    const bool no_wait = options & (DosFile::regular_only | DosFile::no_wait);
+    if (no_wait) flags |= O_NONBLOCK;
+    int fd = ::open(path.c_str(), flags, (options & DosFile::owner_only) ? 0600 : 0666);
+    if (fd < 0) {
+        int error = errno;
+        if ((options & DosFile::no_follow) && error == ELOOP && is_symbolic_link(path))
+            error = file_error::symbolic_link;
+        else if ((options & DosFile::regular_only) && is_other_than_regular(path))
+            error = file_error::not_regular_file;
+        errno = error;
+        return -1;
+    }
+    struct stat st;
+    if ((options & DosFile::regular_only) && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        errno = file_error::not_regular_file;
+        return -1;
+    }
+    // Reads and writes wait as usual once the file is open.
+    if (no_wait) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+}  // namespace
 
 DosFile::~DosFile() {
     if (file_) std::fclose(file_);
 }
 
-bool DosFile::open(const std::string& path, Mode mode) {
+bool DosFile::open(const std::string& path, Mode mode, unsigned options) {
     if (file_) close();
-    const char* how = "rb";
-    switch (mode) {
-        case Mode::read:
-        case Mode::read_binary: how = "rb"; break;
-        case Mode::write: how = "wb"; break;
-        case Mode::append: how = "ab"; break;
-        case Mode::append_read: how = "a+b"; break;
+    int fd = open_descriptor(resolve_dos_path(path), mode, options);
+    if (fd >= 0) {
+        file_ = fdopen(fd, open_mode_of(mode).stdio);
+        if (!file_) {
+            int error = errno;
+            ::close(fd);
+            errno = error;
+        }
     }
-    file_ = std::fopen(resolve_dos_path(path).c_str(), how);
     mode_ = mode;
     failed_ = false;
     at_end_ = false;
@@ -31,7 +95,8 @@ bool DosFile::open(const std::string& path, Mode mode) {
     if (file_ && mode == Mode::append_read) std::rewind(file_);
     // Big writes: a newsletter of hundreds of megabytes in few system calls.
     constexpr size_t kWriteBlock = 1 << 16;
-    if (file_ && (mode == Mode::write || mode == Mode::append)) std::setvbuf(file_, nullptr, _IOFBF, kWriteBlock);
+    if (file_ && (mode == Mode::write || mode == Mode::write_read || mode == Mode::append))
+        std::setvbuf(file_, nullptr, _IOFBF, kWriteBlock);
     return file_ != nullptr;
 }
 
@@ -152,7 +217,7 @@ long DosFile::size() {
     struct stat st;
     if (!file_) return -1;
     // What is still buffered counts as written.
-    if (mode_ == Mode::write || mode_ == Mode::append) std::fflush(file_);
+    if (mode_ == Mode::write || mode_ == Mode::write_read || mode_ == Mode::append) std::fflush(file_);
     if (fstat(fileno(file_), &st) != 0) return -1;
     return static_cast<long>(st.st_size);
 }

@@ -84,7 +84,9 @@ bool read_configuration(const std::string& path) {
     DosFile file;
     if (!file.open(path, DosFile::Mode::read, DosFile::regular_only)) return false;
     RunState& run = the_run();
-    read_text_line(file, run.reserved_line);
+    // Line 1 and the first number are reserved: read past, kept nowhere.
+    std::string reserved_line;
+    read_text_line(file, reserved_line);
     read_whole_line(file, run.newsletter_line);
     read_text_line(file, run.board_name);
     run.paths.newsletter = with_slashes(run.newsletter_line);
@@ -92,10 +94,7 @@ bool read_configuration(const std::string& path) {
     long long reserved = 0, limit = 0;
     // The second number is read only after the first: text that stops the
     // first stops the second as well.
-    if (read_number(file, reserved)) {
-        run.reserved_number = static_cast<unsigned long>(reserved) & 0xFFFFFFFFUL;
-        if (!read_number(file, limit)) limit = 0;
-    }
+    if (read_number(file, reserved)) read_number(file, limit);
     file.close();
     run.page_limit = clamp_page_limit(limit);
     return true;

@@ -35,10 +35,8 @@ struct RunState {
     RunPaths paths;
 
     // VARNOK.CFG
-    std::string reserved_line;     // line 1
     std::string newsletter_line;   // line 2 as written
     std::string board_name;        // line 3
-    unsigned long reserved_number = 0;
     int page_limit = 0;
 
     std::string date_stamp;        // "Jan  5 1996"

@@ -1,100 +1,157 @@
 #include "dosfs/dos_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "dosfs/dos_path.h"
+#include "dosfs/text_scan.h"
+
+namespace {
+
+// Reads of 128 KiB and writes of up to 128 KiB: a newsletter of hundreds of
+// megabytes in few system calls, and a buffer that holds many whole lines.
+constexpr size_t kReadBlock = 1 << 17;
+constexpr size_t kWriteBlock = 1 << 17;
+constexpr size_t kNoChange = static_cast<size_t>(-1);
+
+int open_flags(DosFile::Mode mode) {
+    switch (mode) {
+        case DosFile::Mode::write: return O_WRONLY | O_CREAT | O_TRUNC;
+        case DosFile::Mode::append: return O_WRONLY | O_CREAT | O_APPEND;
+        // Nothing is written through it; reading starts at the beginning.
+        case DosFile::Mode::append_read: return O_RDWR | O_CREAT | O_APPEND;
+        case DosFile::Mode::read:
+        case DosFile::Mode::read_binary: break;
+    }
+    return O_RDONLY;
+}
+
+}  // namespace
 
 DosFile::~DosFile() {
-    if (file_) std::fclose(file_);
+    if (fd_ >= 0) ::close(fd_);
 }
 
 bool DosFile::open(const std::string& path, Mode mode) {
-    if (file_) close();
-    const char* how = "rb";
-    switch (mode) {
-        case Mode::read:
-        case Mode::read_binary: how = "rb"; break;
-        case Mode::write: how = "wb"; break;
-        case Mode::append: how = "ab"; break;
-        case Mode::append_read: how = "a+b"; break;
-    }
-    file_ = std::fopen(resolve_dos_path(path).c_str(), how);
+    if (fd_ >= 0) close();
+    fd_ = ::open(resolve_dos_path(path).c_str(), open_flags(mode) | O_CLOEXEC, 0666);
     mode_ = mode;
     failed_ = false;
     at_end_ = false;
+    line_start_ = true;
     in_pos_ = in_end_ = 0;
-    if (file_ && mode == Mode::append_read) std::rewind(file_);
-    // Big writes: a newsletter of hundreds of megabytes in few system calls.
-    constexpr size_t kWriteBlock = 1 << 16;
-    if (file_ && (mode == Mode::write || mode == Mode::append)) std::setvbuf(file_, nullptr, _IOFBF, kWriteBlock);
-    return file_ != nullptr;
+    change_at_ = kNoChange;
+    out_.clear();
+    return fd_ >= 0;
 }
 
 bool DosFile::fill() {
-    constexpr size_t kReadBlock = 1 << 16;
     if (in_.size() < kReadBlock) in_.resize(kReadBlock);
-    in_pos_ = 0;
-    in_end_ = std::fread(in_.data(), 1, in_.size(), file_);
-    return in_end_ != 0;
+    in_pos_ = in_end_ = 0;
+    change_at_ = kNoChange;
+    for (;;) {
+        ssize_t n = ::read(fd_, in_.data(), in_.size());
+        if (n < 0 && errno == EINTR) continue;
+        in_end_ = n > 0 ? static_cast<size_t>(n) : 0;
+        return in_end_ != 0;
+    }
 }
 
 // Moves text-mode characters from the buffer into `out` until `room` of them
-// are taken, a line feed is taken, or the buffer runs dry. A Ctrl-Z ends the
-// file; CRs are dropped and take no room.
-void DosFile::take_text(std::string& out, size_t room) {
+// are taken, a line feed is taken, or the buffer runs dry; one scan finds
+// each stop. A Ctrl-Z ends the file; CRs are dropped and take no room.
+// True when the line feed was taken.
+bool DosFile::take_text(std::string& out, size_t room) {
+    while (room > 0 && buffered() > 0) {
+        const char* start = in_.data() + in_pos_;
+        size_t span = std::min(buffered(), room);
+        size_t run = text_scan::find_line_stop(start, span);
+        out.append(start, run);
+        room -= run;
+        in_pos_ += run;
+        if (run == span) return false;
+        if (start[run] == kCtrlZ) {
+            at_end_ = true;
+            return false;
+        }
+        ++in_pos_;
+        if (start[run] == '\r' && buffered() > 0 && in_[in_pos_] == '\n') ++in_pos_;
+        else if (start[run] == '\r') continue;
+        out += '\n';
+        return true;
+    }
+    return false;
+}
+
+bool DosFile::take_binary(std::string& out, size_t room) {
     const char* start = in_.data() + in_pos_;
     size_t span = std::min(buffered(), room);
-    if (const void* lf = std::memchr(start, '\n', span))
-        span = static_cast<size_t>(static_cast<const char*>(lf) - start) + 1;
-    if (const void* z = std::memchr(start, kCtrlZ, span)) {
-        span = static_cast<size_t>(static_cast<const char*>(z) - start);
-        at_end_ = true;
-    }
-    const char* end = start + span;
-    for (const char* p = start; p < end;) {
-        const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)));
-        const char* stop = cr ? cr : end;
-        out.append(p, static_cast<size_t>(stop - p));
-        p = cr ? cr + 1 : end;
-    }
+    const void* lf = std::memchr(start, '\n', span);
+    if (lf) span = static_cast<size_t>(static_cast<const char*>(lf) - start) + 1;
+    out.append(start, span);
     in_pos_ += span;
+    return lf != nullptr;
 }
 
 bool DosFile::read_line(std::string& out, size_t limit) {
     out.clear();
-    if (!file_ || at_end_ || limit < 2) return false;
-    const bool text = mode_ != Mode::read_binary;
-    while (!at_end_ && out.size() + 1 < limit) {
+    if (fd_ < 0 || at_end_ || limit < 2) return false;
+    bool line_end = false;
+    while (!at_end_ && !line_end && out.size() + 1 < limit) {
         if (buffered() == 0 && !fill()) {
             at_end_ = true;
             break;
         }
         size_t room = limit - 1 - out.size();
-        if (text) {
-            take_text(out, room);
-        } else {
-            const char* start = in_.data() + in_pos_;
-            size_t span = std::min(buffered(), room);
-            if (const void* lf = std::memchr(start, '\n', span))
-                span = static_cast<size_t>(static_cast<const char*>(lf) - start) + 1;
-            out.append(start, span);
-            in_pos_ += span;
-        }
-        if (!out.empty() && out.back() == '\n') break;
+        line_end = mode_ == Mode::read_binary ? take_binary(out, room) : take_text(out, room);
     }
+    line_start_ = line_end;
     return !out.empty();
 }
 
+std::string_view DosFile::unchanged_lines() {
+    if (fd_ < 0 || at_end_ || !line_start_ || mode_ == Mode::read_binary) return {};
+    // The line that text mode changes goes through read_line first.
+    if (change_at_ != kNoChange && in_pos_ <= change_at_) return {};
+    for (;;) {
+        size_t change = 0;
+        size_t lines = text_scan::unchanged_lines(in_.data() + in_pos_, buffered(), change);
+        if (lines > 0 || change < buffered()) {
+            change_at_ = change < buffered() ? in_pos_ + change : kNoChange;
+            return {in_.data() + in_pos_, lines};
+        }
+        // No whole line in the buffer yet: its start moves to the front and
+        // the rest of the buffer is read, unless the line fills it already.
+        if (in_.size() < kReadBlock) in_.resize(kReadBlock);
+        if (in_pos_ == 0 && in_end_ == in_.size()) return {};
+        std::memmove(in_.data(), in_.data() + in_pos_, buffered());
+        in_end_ -= in_pos_;
+        in_pos_ = 0;
+        ssize_t n;
+        do n = ::read(fd_, in_.data() + in_end_, in_.size() - in_end_);
+        while (n < 0 && errno == EINTR);
+        if (n <= 0) return {};
+        in_end_ += static_cast<size_t>(n);
+    }
+}
+
+void DosFile::skip(size_t count) {
+    in_pos_ += std::min(count, buffered());
+    line_start_ = in_pos_ == 0 || in_[in_pos_ - 1] == '\n';
+}
+
 int DosFile::get() {
-    while (file_ && !at_end_) {
+    while (fd_ >= 0 && !at_end_) {
         if (buffered() == 0 && !fill()) break;
         int c = static_cast<unsigned char>(in_[in_pos_++]);
         if (mode_ != Mode::read_binary && c == kCtrlZ) break;
         if (mode_ != Mode::read_binary && c == '\r') continue;
+        line_start_ = c == '\n';
         return c;
     }
     at_end_ = true;
@@ -102,67 +159,87 @@ int DosFile::get() {
 }
 
 void DosFile::unget(int c) {
-    if (!file_ || c == EOF) return;
+    if (fd_ < 0 || c == EOF) return;
     if (in_pos_ == 0) {
         in_.insert(in_.begin(), static_cast<char>(c));
         ++in_end_;
+        if (change_at_ != kNoChange) ++change_at_;
     } else {
         in_[--in_pos_] = static_cast<char>(c);
     }
     at_end_ = false;
+    line_start_ = false;
 }
 
-bool DosFile::write(std::string_view text) {
-    if (!file_ || failed_) return false;
-    std::string_view data = text;
-    if (mode_ != Mode::read_binary) {
-        // Whole runs between line feeds are copied at once.
-        out_buffer_.clear();
-        size_t from = 0;
-        for (size_t lf; (lf = text.find('\n', from)) != std::string_view::npos; from = lf + 1)
-            out_buffer_.append(text.data() + from, lf - from).append("\r\n");
-        out_buffer_.append(text.data() + from, text.size() - from);
-        data = out_buffer_;
+bool DosFile::write_out(const char* data, size_t size) {
+    while (size > 0 && !failed_) {
+        ssize_t n = ::write(fd_, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            failed_ = true;
+            break;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
     }
-    if (fwrite_unlocked(data.data(), 1, data.size(), file_) != data.size()) failed_ = true;
     return !failed_;
 }
 
-bool DosFile::seek(long offset) {
-    at_end_ = false;
-    in_pos_ = in_end_ = 0;
-    return file_ && std::fseek(file_, offset, SEEK_SET) == 0;
+// Into the write buffer; what does not fit goes out first, and a block as
+// big as the buffer goes out as it is.
+void DosFile::put(const char* data, size_t size) {
+    if (out_.size() + size > kWriteBlock) {
+        write_out(out_.data(), out_.size());
+        out_.clear();
+    }
+    if (size >= kWriteBlock) {
+        write_out(data, size);
+        return;
+    }
+    if (out_.capacity() < kWriteBlock) out_.reserve(kWriteBlock);
+    out_.append(data, size);
 }
 
-size_t DosFile::read_bytes(void* buffer, size_t count) {
-    if (!file_) return 0;
-    size_t from_buffer = std::min(buffered(), count);
-    std::memcpy(buffer, in_.data() + in_pos_, from_buffer);
-    in_pos_ += from_buffer;
-    return from_buffer + std::fread(static_cast<char*>(buffer) + from_buffer, 1, count - from_buffer, file_);
+bool DosFile::write(std::string_view text) {
+    if (fd_ < 0 || failed_) return false;
+    if (mode_ == Mode::read_binary) return write_raw(text);
+    // Each run between line feeds goes to the buffer as it is, then CR LF.
+    for (;;) {
+        const void* lf = std::memchr(text.data(), '\n', text.size());
+        size_t run = lf ? static_cast<size_t>(static_cast<const char*>(lf) - text.data()) : text.size();
+        put(text.data(), run);
+        if (!lf) break;
+        put("\r\n", 2);
+        text.remove_prefix(run + 1);
+    }
+    return !failed_;
+}
+
+bool DosFile::write_raw(std::string_view bytes) {
+    if (fd_ < 0 || failed_) return false;
+    put(bytes.data(), bytes.size());
+    return !failed_;
 }
 
 long DosFile::size() {
     struct stat st;
-    if (!file_) return -1;
-    // What is still buffered counts as written.
-    if (mode_ == Mode::write || mode_ == Mode::append) std::fflush(file_);
-    if (fstat(fileno(file_), &st) != 0) return -1;
+    if (fd_ < 0 || !flush() || fstat(fd_, &st) != 0) return -1;
     return static_cast<long>(st.st_size);
 }
 
 bool DosFile::flush(bool durable) {
-    if (!file_) return false;
-    if (std::fflush(file_) != 0) failed_ = true;
-    if (durable && !failed_ && fsync(fileno(file_)) != 0) failed_ = true;
+    if (fd_ < 0) return false;
+    if (!out_.empty()) write_out(out_.data(), out_.size());
+    out_.clear();
+    if (durable && !failed_ && fsync(fd_) != 0) failed_ = true;
     return !failed_;
 }
 
 bool DosFile::close() {
-    if (!file_) return !failed_;
-    if (std::fclose(file_) != 0) failed_ = true;
-    file_ = nullptr;
+    if (fd_ < 0) return !failed_;
+    flush();
+    if (::close(fd_) != 0 && !failed_) failed_ = true;
+    fd_ = -1;
     return !failed_;
 }
-
-int DosFile::fd() const { return file_ ? fileno(file_) : -1; }

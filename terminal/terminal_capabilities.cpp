@@ -42,3 +42,34 @@ std::string terminal_reset_bytes(int rows) {
 bool terminal_can_address_cursor() { return capability("cup") != nullptr; }
 
 bool terminal_has_attributes() { return capability("sgr0") != nullptr; }
+
+PaintStrings paint_strings() {
+    PaintStrings p;
+    p.clear = output_of(capability("clear"));
+    p.sgr0 = output_of(capability("sgr0"));
+    p.bold = output_of(capability("bold"));
+    p.blink = output_of(capability("blink"));
+    p.reverse = output_of(capability("rev"));
+    p.hide_cursor = output_of(capability("civis"));
+    p.normal_cursor = output_of(capability("cnorm"));
+    p.block_cursor = output_of(capability("cvvis"));
+    const char* setaf = capability("setaf");
+    const char* setab = capability("setab");
+    for (int c = 0; c < 16; ++c) {
+        if (setaf && c < tigetnum("colors")) p.foreground[c] = output_of(tiparm(setaf, c));
+        if (setab && c < 8) p.background[c] = output_of(tiparm(setab, c));
+    }
+    // Kept as they are: their parameters are filled in at each use.
+    for (auto [name, target] : {std::pair{"cup", &p.cup}, {"hpa", &p.hpa}, {"ech", &p.ech}})
+        if (const char* value = capability(name)) *target = value;
+    p.wraps_at_once = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+    p.erases_in_colour = tigetflag("bce") > 0;
+    return p;
+}
+
+std::string with_parameters(const std::string& capability, int first, int second) {
+    if (capability.empty()) return {};
+    const char* filled = tiparm(capability.c_str(), first, second);
+    if (!filled) return {};
+    return cur_term ? output_of(filled) : std::string(filled);
+}

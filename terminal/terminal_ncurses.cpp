@@ -97,7 +97,7 @@ struct NcursesTerminal::State {
     bool finished = false;
     ColourDepth depth = ColourDepth::none;
     GlyphTable glyphs{};
-    std::unique_ptr<CursesPainter> painter;
+    std::unique_ptr<TerminalPainter> painter;
     std::unique_ptr<TerminalInput> input;
 };
 
@@ -122,7 +122,10 @@ void NcursesTerminal::start() {
     set_key_modes();
     s.depth = start_colours();
     s.glyphs = make_glyph_table();
-    s.painter = std::make_unique<CursesPainter>(s.depth, s.glyphs);
+    s.painter = std::make_unique<TerminalPainter>(STDOUT_FILENO, s.depth, s.glyphs, paint_strings());
+    // Curses' one update of its own: it enters the program's screen (the
+    // alternate screen where the terminal has one); the painter draws the rest.
+    refresh();
     s.input = std::make_unique<TerminalInput>(STDIN_FILENO, escape_delay_from_environment(),
                                               erase_character(s.shell_modes, s.have_modes), wake);
     s.keys = key_reporting();
@@ -185,6 +188,7 @@ void NcursesTerminal::finish(const ScreenModel& final_screen, bool restore_shell
     State& s = *state_;
     if (!s.screen || s.finished) return;
     s.finished = true;
+    if (s.painter) s.painter->leave();
     endwin();
     write_all(s.keys.off);
     delscreen(s.screen);

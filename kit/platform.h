@@ -38,7 +38,8 @@ public:
     virtual void present(const ScreenModel& screen) = 0;
 
     // Blocks until the operator presses a key; returns its PC key code (scan
-    // code in the high byte, character in the low byte).
+    // code in the high byte, character in the low byte). A key typed while
+    // the screen cannot be shown (a window smaller than 80 x 25) is dropped.
     virtual uint16_t wait_key() = 0;
 
     // True when a key has already been typed and not read.
@@ -51,8 +52,10 @@ public:
     virtual void bell() = 0;
 
     // Gives the terminal back. With restore_shell the operator's shell screen
-    // and cursor come back as they were; otherwise the final model is printed
-    // into the normal screen so that a box meant to stay remains readable.
+    // and cursor come back as they were (where the terminal cannot keep them,
+    // a cleared screen with the cursor at the top); otherwise the final model
+    // is printed into the normal screen so that a box meant to stay remains
+    // readable, and the shell's prompt comes below it.
     virtual void finish(const ScreenModel& final_screen, bool restore_shell) = 0;
 
     // True when there is an operator who can press keys.

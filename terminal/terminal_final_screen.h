@@ -2,8 +2,9 @@
 // program has left the alternate screen, so that a box meant to stay (the
 // usage box, an error box) stays readable: the characters in the locale's
 // encoding, the colours as SGR sequences, each row ended by a reset and a
-// newline (plain text where the terminal has no attributes). Blank cells
-// on black at the end of a row are left out.
+// newline (plain text where the terminal has no attributes), the
+// terminal's line-drawing characters in its own set. Blank cells on black at
+// the end of a row are left out.
 #pragma once
 
 #include <string>
@@ -12,4 +13,5 @@
 #include "terminal/terminal_colours.h"
 #include "terminal/terminal_glyphs.h"
 
-std::string final_screen_text(const ScreenModel& screen, ColourDepth depth, const GlyphTable& glyphs);
+std::string final_screen_text(const ScreenModel& screen, ColourDepth depth, const GlyphTable& glyphs,
+                              const LineDrawingSet& line_drawing);

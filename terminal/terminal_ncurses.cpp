@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "terminal/terminal_capabilities.h"
+#include "terminal/terminal_console_screen.h"
 #include "terminal/terminal_final_screen.h"
 #include "terminal/terminal_input.h"
 #include "terminal/terminal_painter.h"
@@ -67,15 +69,21 @@ void set_key_modes() {
     def_prog_mode();   // curses puts these modes back whenever it resumes
 }
 
-// Every cell of the model has a colour pair of its own making; pair 0 stays
-// the terminal's default colours (for the size message and any columns
-// beyond the 80), which also keeps curses' attribute resets short.
+// How many colours the painter may ask for. curses counts 2^24 colours on a
+// terminal whose terminfo entry says it takes direct colour (RGB), whose
+// colour numbers are then 0xRRGGBB.
 ColourDepth start_colours() {
     if (!terminal_has_attributes()) return ColourDepth::plain;
     if (!has_colors() || start_color() == ERR || COLOR_PAIRS < 2) return ColourDepth::none;
     use_default_colors();
+    if (COLORS >= 0x1000000) return ColourDepth::direct;
+    if (COLORS >= 256) return ColourDepth::palette256;
     return COLORS >= 16 ? ColourDepth::sixteen : ColourDepth::eight;
 }
+
+// The 80 x 25 screen can be shown: until it can, keys are dropped, since
+// the operator cannot see what they would answer.
+bool screen_fits() { return LINES >= kScreenRows && COLS >= kScreenCols; }
 
 uint8_t erase_character(const termios& modes, bool have_modes) {
     if (!have_modes || modes.c_cc[VERASE] == _POSIX_VDISABLE) return 0x7F;
@@ -96,7 +104,14 @@ struct NcursesTerminal::State {
     KeyReporting keys;
     bool finished = false;
     ColourDepth depth = ColourDepth::none;
+    LineDrawingSet line_drawing;
     GlyphTable glyphs{};
+    bool alternate_screen = false;
+    std::string clear_screen;
+    // Where there is no alternate screen: the Linux console's own screen at
+    // start-up, when its screen memory may be read.
+    std::optional<ConsoleScreen> console;
+    std::string console_cursor;   // puts the cursor where the console had it
     std::unique_ptr<TerminalPainter> painter;
     std::unique_ptr<TerminalInput> input;
 };
@@ -113,16 +128,26 @@ void NcursesTerminal::start() {
     std::setlocale(LC_ALL, "");
     std::fflush(stdout);
     s.have_modes = tcgetattr(STDIN_FILENO, &s.shell_modes) == 0;
+    // Read before curses draws anything; used only if the terminal turns out
+    // to have no alternate screen.
+    std::optional<ConsoleScreen> console = read_console_screen(STDIN_FILENO);
     // Our handlers go in first, so that curses installs none of its own.
     arm_terminal_restore(STDOUT_FILENO, STDIN_FILENO, s.have_modes ? &s.shell_modes : nullptr);
-    int wake = watch_resizes();
+    int wake = watch_resizes(STDOUT_FILENO);
     s.screen = newterm(nullptr, stdout, stdin);
     if (s.screen) set_term(s.screen);
     if (!s.screen || !terminal_can_address_cursor()) give_up_terminal();
     set_key_modes();
     s.depth = start_colours();
-    s.glyphs = make_glyph_table();
-    s.painter = std::make_unique<TerminalPainter>(STDOUT_FILENO, s.depth, s.glyphs, paint_strings());
+    s.line_drawing = line_drawing_set();
+    s.glyphs = make_glyph_table(s.line_drawing.keys);
+    s.alternate_screen = terminal_has_alternate_screen();
+    s.clear_screen = clear_screen_bytes();
+    if (!s.alternate_screen && console) {
+        s.console_cursor = cursor_to_bytes(console->cursor_row, console->cursor_col);
+        s.console = std::move(console);
+    }
+    s.painter = std::make_unique<TerminalPainter>(STDOUT_FILENO, s.depth, s.glyphs, s.line_drawing, paint_strings());
     // Curses' one update of its own: it enters the program's screen (the
     // alternate screen where the terminal has one); the painter draws the rest.
     refresh();
@@ -130,7 +155,7 @@ void NcursesTerminal::start() {
                                               erase_character(s.shell_modes, s.have_modes), wake);
     s.keys = key_reporting();
     write_all(s.keys.on);
-    set_terminal_reset_bytes(terminal_reset_bytes(LINES) + s.keys.off);
+    set_terminal_reset_bytes(terminal_reset_bytes() + s.keys.off);
 }
 
 // A terminal type this system does not know, or one that cannot place the
@@ -151,11 +176,17 @@ void NcursesTerminal::give_up_terminal() {
                              " import run (/I) its input from /dev/null to run it without a screen");
 }
 
+// A new size: the screen is drawn again, and every key typed while the
+// window was too small for it is dropped, so that the run goes on as if
+// none had been pressed.
 void NcursesTerminal::follow_resize() {
-    if (!take_resize()) return;
+    const ResizeNews news = take_resize();
+    if (!news.changed) return;
+    const bool was_hidden = !screen_fits();
     winsize size{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
         resizeterm(size.ws_row, size.ws_col);
+    if (was_hidden || news.was_too_small || !screen_fits()) state_->input->flush();
     state_->painter->repaint();
 }
 
@@ -168,12 +199,19 @@ void NcursesTerminal::present(const ScreenModel& screen) {
 uint16_t NcursesTerminal::wait_key() {
     if (!state_->input || state_->finished) throw std::runtime_error("a key was read without a terminal");
     for (;;) {
-        if (std::optional<uint16_t> code = state_->input->next_key()) return *code;
         follow_resize();
+        std::optional<uint16_t> code = state_->input->next_key();
+        if (code && screen_fits()) return *code;
     }
 }
 
-bool NcursesTerminal::key_waiting() { return state_->input && !state_->finished && state_->input->key_waiting(); }
+bool NcursesTerminal::key_waiting() {
+    if (!state_->input || state_->finished) return false;
+    follow_resize();
+    if (screen_fits()) return state_->input->key_waiting();
+    state_->input->flush();
+    return false;
+}
 
 void NcursesTerminal::flush_keys() {
     if (state_->input && !state_->finished) state_->input->flush();
@@ -196,5 +234,20 @@ void NcursesTerminal::finish(const ScreenModel& final_screen, bool restore_shell
     if (s.have_modes) tcsetattr(STDIN_FILENO, TCSADRAIN, &s.shell_modes);
     disarm_terminal_restore();
     stop_watching_resizes();
-    if (!restore_shell) write_all(final_screen_text(final_screen, s.depth, s.glyphs));
+    if (!s.alternate_screen) give_back_normal_screen(restore_shell);
+    if (!restore_shell) write_all(final_screen_text(final_screen, s.depth, s.glyphs, s.line_drawing));
+}
+
+// A terminal without an alternate screen still shows the program's screen:
+// it is cleared, so that a box left at the end starts at the top and the
+// shell's prompt comes below it. On a Linux console whose screen memory was
+// read, the operator's own screen comes back as it was.
+void NcursesTerminal::give_back_normal_screen(bool restore_shell) {
+    State& s = *state_;
+    if (restore_shell && s.console) {
+        if (write_console_screen(*s.console)) return;
+        write_all(s.clear_screen + console_screen_text(*s.console, s.depth) + s.console_cursor);
+        return;
+    }
+    write_all(s.clear_screen);
 }

@@ -1,5 +1,8 @@
-// The real terminal: ncursesw on the alternate screen, CP437 shown as
-// Unicode, PC colours, keys decoded into PC key codes.
+// The real terminal: ncursesw on the alternate screen (where the terminal
+// has none, the screen is cleared at the end, or a Linux console's own screen
+// put back), CP437 shown as Unicode or the terminal's line-drawing set, PC
+// colours, keys decoded into PC key codes and held back while the window is
+// too small to show the screen.
 #pragma once
 
 #include <memory>
@@ -24,5 +27,6 @@ private:
     struct State;
     [[noreturn]] void give_up_terminal();
     void follow_resize();
+    void give_back_normal_screen(bool restore_shell);
     std::unique_ptr<State> state_;
 };

@@ -24,9 +24,27 @@ std::string encoded(wchar_t glyph) {
 
 }  // namespace
 
-TerminalPainter::TerminalPainter(int out, ColourDepth depth, const GlyphTable& glyphs, PaintStrings strings)
-    : out_(out), depth_(depth), strings_(std::move(strings)) {
-    for (int b = 0; b < 256; ++b) glyph_bytes_[b] = encoded(glyphs[b]);
+TerminalPainter::TerminalPainter(int out, ColourDepth depth, const GlyphTable& glyphs,
+                                 const LineDrawingSet& line_drawing, PaintStrings strings)
+    : out_(out), depth_(depth), strings_(std::move(strings)), line_drawing_(line_drawing) {
+    for (int b = 0; b < 256; ++b) {
+        const Glyph& glyph = glyphs[b];
+        glyph_line_drawing_[b] = glyph.line_drawing;
+        glyph_bytes_[b] = glyph.line_drawing ? std::string(1, line_drawing_.byte_for[glyph.ch & 0x7F])
+                                             : encoded(glyph.ch);
+    }
+    // Where the reset also leaves the line-drawing set (xterm's sgr0 holds
+    // rmacs), no rmacs need follow it.
+    sgr0_ends_line_drawing_ = !line_drawing_.end.empty() && strings_.sgr0.find(line_drawing_.end) != std::string::npos;
+}
+
+// The glyph, in the line-drawing set or out of it as it needs.
+void TerminalPainter::put_glyph(uint8_t ch, std::string& out) {
+    if (glyph_line_drawing_[ch] != in_line_drawing_) {
+        out += glyph_line_drawing_[ch] ? line_drawing_.start : line_drawing_.end;
+        in_line_drawing_ = glyph_line_drawing_[ch];
+    }
+    out += glyph_bytes_[ch];
 }
 
 // Attributes that only a reset turns off are reset first, which also leaves
@@ -39,12 +57,15 @@ void TerminalPainter::set_style(const CellStyle& want, std::string& out) {
         out += strings_.sgr0;
         style_ = CellStyle{};
         style_.fg = style_.bg = -2;   // whatever the terminal's default is
+        // A reset that does not end the line-drawing set: it is ended here.
+        if (!sgr0_ends_line_drawing_ && (in_line_drawing_ || !style_known_)) out += line_drawing_.end;
+        in_line_drawing_ = false;
     }
     if (want.bold && !style_.bold) out += strings_.bold;
     if (want.blink && !style_.blink) out += strings_.blink;
     if (want.reverse && !style_.reverse) out += strings_.reverse;
-    if (want.fg >= 0 && want.fg != style_.fg) out += strings_.foreground[want.fg];
-    if (want.bg >= 0 && want.bg != style_.bg) out += strings_.background[want.bg];
+    if (want.fg >= 0 && want.fg != style_.fg) out += with_parameters(strings_.setaf, want.fg);
+    if (want.bg >= 0 && want.bg != style_.bg) out += with_parameters(strings_.setab, want.bg);
     style_ = want;
     style_known_ = true;
 }
@@ -62,7 +83,7 @@ void TerminalPainter::move_to(int row, int col, std::string& out) {
         std::string same;
         for (int c = cursor_col_; c < col && same.size() < move.size(); ++c) {
             const Cell& shown = drawn_[row][c];
-            if (!(style_of(shown.attr, depth_) == style_)) break;
+            if (!(style_of(shown.attr, depth_) == style_) || glyph_line_drawing_[shown.ch] != in_line_drawing_) break;
             same += glyph_bytes_[shown.ch];
             if (c == col - 1 && same.size() < move.size()) move = same;
         }
@@ -79,7 +100,9 @@ void TerminalPainter::move_to(int row, int col, std::string& out) {
 int TerminalPainter::blank_run(const ScreenModel& model, int row, int col, const CellStyle& style) const {
     constexpr int kShortestErase = 8;
     const Cell& first = model.cells[row][col];
-    if (!strings_.erases_in_colour || style.reverse || style.bg < 0 || glyph_bytes_[first.ch] != " ") return 0;
+    if (!strings_.erases_in_colour || style.reverse || style.bg < 0 || glyph_line_drawing_[first.ch] ||
+        glyph_bytes_[first.ch] != " ")
+        return 0;
     int end = col;
     while (end < kScreenCols && model.cells[row][end] == first) ++end;
     if (end - col < kShortestErase || strings_.ech.empty()) return 0;
@@ -101,7 +124,7 @@ void TerminalPainter::draw_cells(const ScreenModel& model, bool skip_corner, std
                 col += run - 1;
                 continue;
             }
-            out += glyph_bytes_[cell.ch];
+            put_glyph(cell.ch, out);
             drawn_[row][col] = cell;
             // After the last column the cursor's place differs between
             // terminals: the next cell is reached with a move.
@@ -127,9 +150,11 @@ std::string TerminalPainter::size_message_frame(int rows, int cols) {
     drawn_valid_ = false;
     style_known_ = true;
     style_ = CellStyle{};
+    in_line_drawing_ = false;
     cursor_row_ = cursor_col_ = -1;
     cursor_ = Cursor::hidden;
-    return strings_.sgr0 + strings_.clear + with_parameters(strings_.cup, 0, 0) + size_message(cols, rows) + strings_.hide_cursor;
+    const std::string end_set = sgr0_ends_line_drawing_ ? "" : line_drawing_.end;
+    return strings_.sgr0 + end_set + strings_.clear + with_parameters(strings_.cup, 0, 0) + size_message(cols, rows) + strings_.hide_cursor;
 }
 
 std::string TerminalPainter::frame(const ScreenModel& model, int rows, int cols) {
@@ -141,7 +166,7 @@ std::string TerminalPainter::frame(const ScreenModel& model, int rows, int cols)
         // cells are drawn all the same, in the model's colours.
         style_known_ = false;
         set_style(CellStyle{}, out);
-        out += strings_.clear;
+        out += line_drawing_.enable + strings_.clear;
         cursor_row_ = cursor_col_ = -1;
     }
     // A terminal that wraps as soon as the last column is written would
@@ -176,6 +201,7 @@ void TerminalPainter::repaint() {
 
 void TerminalPainter::leave() {
     std::string out = strings_.sgr0;
+    if (in_line_drawing_ && !sgr0_ends_line_drawing_) out += line_drawing_.end;
     if (cursor_ != Cursor::normal) out += strings_.normal_cursor;
     send(out);
     style_known_ = false;

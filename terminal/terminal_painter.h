@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "kit/screen_model.h"
@@ -22,8 +23,10 @@ std::string size_message(int cols, int rows);
 
 class TerminalPainter {
 public:
-    // `out` is the terminal's descriptor.
-    TerminalPainter(int out, ColourDepth depth, const GlyphTable& glyphs, PaintStrings strings);
+    // `out` is the terminal's descriptor; glyphs marked line_drawing are
+    // sent through `line_drawing`.
+    TerminalPainter(int out, ColourDepth depth, const GlyphTable& glyphs, const LineDrawingSet& line_drawing,
+                    PaintStrings strings);
 
     void paint(const ScreenModel& model);
     // After a size change: everything is drawn again from the last model.
@@ -41,13 +44,18 @@ private:
     void set_style(const CellStyle& style, std::string& out);
     void set_cursor(const ScreenModel& model, std::string& out);
     void move_to(int row, int col, std::string& out);
+    void put_glyph(uint8_t ch, std::string& out);
     std::string size_message_frame(int rows, int cols);
     void send(const std::string& bytes);
 
     int out_;
     ColourDepth depth_;
     PaintStrings strings_;
+    LineDrawingSet line_drawing_;
+    // What each CP437 byte is sent as, and whether in the line-drawing set.
     std::array<std::string, 256> glyph_bytes_;
+    std::array<bool, 256> glyph_line_drawing_{};
+    bool sgr0_ends_line_drawing_ = false;
     ScreenModel last_;
     // What the terminal shows: valid only once the screen was cleared and
     // drawn whole.
@@ -55,6 +63,7 @@ private:
     bool drawn_valid_ = false;
     CellStyle style_{};
     bool style_known_ = false;
+    bool in_line_drawing_ = false;   // valid with style_known_
     int cursor_row_ = -1, cursor_col_ = -1;   // -1: not known
     enum class Cursor { unknown, hidden, normal, block } cursor_ = Cursor::unknown;
 };

@@ -5,7 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(g++ cmake ninja-build libncurses-dev libgtest-dev tmux)
+# ncurses-base and ncurses-term: the terminfo entries the terminal tests run
+# the program under (linux, vt100, vt220, screen, tmux-256color, xterm-direct).
+packages=(g++ cmake ninja-build libncurses-dev libgtest-dev tmux ncurses-base ncurses-term)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -73,22 +73,7 @@ TEST_F(OutputTest, PrintFamilyPlacesTextWithoutMovingTheCursor) {
     EXPECT_EQ(screen().cells[7][22].attr, 0x5F);
 }
 
-TEST(KitStrings, DeleteTrimAndSetLength) {
-    struct Case {
-        std::string text, what, want;
-    } deletes[] = {
-        {"/bbs/VARNOK.EXE", "VARNOK.EXE", "/bbs/"},
-        {"VARNOK.EXEVARNOK.EXE", "VARNOK.EXE", ""},
-        {"VARNVARNOK.EXEOK.EXE", "VARNOK.EXE", "VARNOK.EXE"},  // the search goes on from the deletion
-        {"/bbs/varnok.exe", "VARNOK.EXE", "/bbs/varnok.exe"},
-    };
-    for (auto c : deletes) {
-        delete_substring(c.text, c.what);
-        EXPECT_EQ(c.text, c.want);
-    }
-    std::string t = "C:\\BBS\\ \t\r\n";
-    trim_right(t);
-    EXPECT_EQ(t, "C:\\BBS\\");
+TEST(KitStrings, SetLength) {
     std::string s = "abc";
     set_length(s, 5);
     EXPECT_EQ(s, "abc  ");

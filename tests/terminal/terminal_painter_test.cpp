@@ -28,8 +28,8 @@ PaintStrings xterm_strings() {
     p.hide_cursor = "\x1b[?25l";
     p.normal_cursor = "\x1b[?12l\x1b[?25h";
     p.block_cursor = "\x1b[?12;25h";
-    for (int c = 0; c < 16; ++c) p.foreground[c] = "\x1b[" + std::to_string(c < 8 ? 30 + c : 90 + c - 8) + "m";
-    for (int c = 0; c < 8; ++c) p.background[c] = "\x1b[" + std::to_string(40 + c) + "m";
+    p.setaf = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
+    p.setab = "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
     p.cup = "\x1b[%i%p1%d;%p2%dH";
     p.hpa = "\x1b[%i%p1%dG";
     p.ech = "\x1b[%p1%dX";
@@ -37,13 +37,24 @@ PaintStrings xterm_strings() {
     return p;
 }
 
+// xterm's line-drawing set: the VT100 letters, sent as they are.
+LineDrawingSet xterm_line_drawing() {
+    LineDrawingSet set;
+    set.keys = "`afgijklmnopqrstuvwxyz{|}~";
+    for (char k : set.keys) set.byte_for[static_cast<unsigned char>(k)] = k;
+    set.start = "\x1b(0";
+    set.end = "\x1b(B";
+    return set;
+}
+
 // A terminal of 80 x 25 that follows what the painter may send.
 struct Terminal {
     struct Shown {
-        wchar_t ch = L' ';
+        Glyph glyph{};
         CellStyle style{};
         bool operator==(const Shown&) const = default;
     };
+    bool line_drawing = false;
     Shown cells[kScreenRows][kScreenCols];
     CellStyle pen{};
     int row = 0, col = 0;
@@ -76,8 +87,8 @@ struct Terminal {
         switch (final) {
             case 'H': row = std::max(n[0], 1) - 1, col = n.size() > 1 ? std::max(n[1], 1) - 1 : 0; break;
             case 'G': col = std::max(n[0], 1) - 1; break;
-            case 'J': for (auto& r : cells) for (Shown& c : r) c = {L' ', pen}; break;
-            case 'X': for (int c = col; c < std::min(col + n[0], kScreenCols); ++c) cells[row][c] = {L' ', pen}; break;
+            case 'J': for (auto& r : cells) for (Shown& c : r) c = {{L' ', false}, pen}; break;
+            case 'X': for (int c = col; c < std::min(col + n[0], kScreenCols); ++c) cells[row][c] = {{L' ', false}, pen}; break;
             case 'm': for (int v : n) sgr(v); break;
             default: ADD_FAILURE() << "CSI " << params << final;
         }
@@ -85,7 +96,8 @@ struct Terminal {
 
     void feed(const std::string& bytes) {
         for (size_t i = 0; i < bytes.size();) {
-            if (bytes[i] == '\x1b' && bytes.compare(i, 3, "\x1b(B") == 0) {
+            if (bytes[i] == '\x1b' && bytes[i + 1] == '(') {
+                line_drawing = bytes[i + 2] == '0';
                 i += 3;
             } else if (bytes[i] == '\x1b') {
                 ASSERT_EQ(bytes[i + 1], '[') << "at " << i;
@@ -97,7 +109,7 @@ struct Terminal {
                 size_t n = std::mbrtowc(&ch, &bytes[i], bytes.size() - i, &utf8);
                 ASSERT_LT(n, 5u) << "a broken character at " << i;
                 ASSERT_LT(col, kScreenCols) << "a character beyond the last column";
-                cells[row][col++] = {ch, pen};
+                cells[row][col++] = {{ch, line_drawing}, pen};
                 i += n;
             }
         }
@@ -109,7 +121,7 @@ struct Terminal {
             for (int c = 0; c < kScreenCols; ++c) {
                 Shown want{glyphs[model.cells[r][c].ch], style_of(model.cells[r][c].attr, ColourDepth::sixteen)};
                 // A blank shows the same in any foreground colour.
-                if (want.ch == L' ' && cells[r][c].ch == L' ') want.style.fg = cells[r][c].style.fg;
+                if (want.glyph == Glyph{L' ', false} && cells[r][c].glyph == want.glyph) want.style.fg = cells[r][c].style.fg;
                 if (!(cells[r][c] == want)) return "cell " + std::to_string(r) + "," + std::to_string(c);
             }
         if (model.cursor_visible != cursor_on) return "cursor visibility";
@@ -123,8 +135,14 @@ protected:
     void SetUp() override {
         previous_ = std::setlocale(LC_ALL, nullptr);
         if (!std::setlocale(LC_ALL, "C.UTF-8")) GTEST_SKIP() << "no C.UTF-8 locale";
-        glyphs_ = make_glyph_table();
-        painter_.emplace(-1, ColourDepth::sixteen, glyphs_, xterm_strings());
+        start(xterm_line_drawing());
+    }
+    // Box characters in Unicode where the locale has them (UTF-8), else in
+    // the terminal's line-drawing set.
+    void start(const LineDrawingSet& line_drawing) {
+        glyphs_ = make_glyph_table(line_drawing.keys);
+        painter_.emplace(-1, ColourDepth::sixteen, glyphs_, line_drawing, xterm_strings());
+        terminal_ = Terminal{};
     }
     void TearDown() override { std::setlocale(LC_ALL, previous_.c_str()); }
 
@@ -135,6 +153,8 @@ protected:
         EXPECT_EQ(terminal_.differences(model, glyphs_), "");
         return bytes;
     }
+
+    void random_frames();
 
     std::string previous_;
     GlyphTable glyphs_{};
@@ -181,6 +201,15 @@ TEST_F(PainterTest, AWholeScreenIsAboutTwoBytesACell) {
 }
 
 TEST_F(PainterTest, RandomChangesOfCellsColoursAndCursorAreShownExactly) {
+    for (const char* locale : {"C.UTF-8", "C"}) {
+        SCOPED_TRACE(locale);
+        std::setlocale(LC_ALL, locale);
+        start(xterm_line_drawing());
+        random_frames();
+    }
+}
+
+void PainterTest::random_frames() {
     std::mt19937 random(7);
     ScreenModel m = program_screen();
     paint(m);

@@ -169,6 +169,104 @@ test_small_window() {
     vk_pass "small window: size message, then the screen once it fits"
 }
 
+# At 80 x 24 the screen cannot be shown, so no key reaches the program: ESC,
+# typed text, F4 and two Y (the save prompt, the delete prompt) change
+# nothing. Once the window is 80 x 25 the run goes on as if none had been
+# pressed. Ctrl-C still ends a run in a window too small.
+OLD_PAGES=$'@CLS@ \r\nold one\r\n@N@@PAUSE@ \r\n@CLS@ \r\nold two\r\n@N@@PAUSE@ \r\n'
+test_keys_wait_while_too_small() {
+    local board code
+    board=$(vk_new_board)
+    printf '%s' "$OLD_PAGES" >"$board/NEWS.BBS"
+    vk_open_window blind "$board" 80 24
+    vk_run "./varnok /Q; echo EXIT=\$?"
+    vk_wait_for "Varnoke needs a terminal of at least 80 x 25 (this one is 80 x 24)" 20 ||
+        vk_fail "80 x 24: no size message"
+    vk_keys Escape
+    vk_tmux send-keys -t "$VK_PANE" -l "unseen news"
+    vk_keys F4
+    sleep 0.3
+    vk_keys Y
+    sleep 0.3
+    vk_keys Y
+    sleep 1
+    vk_program_pid >/dev/null || vk_fail "80 x 24: the keys ended the run"
+    vk_screen | grep -qF "Varnoke needs a terminal" || vk_fail "80 x 24: the size message went away"
+    [ "$(cat "$board/NEWS.BBS")" = "$(printf '%s' "$OLD_PAGES")" ] || vk_fail "80 x 24: the newsletter changed"
+    [ -e "$board/DISP/IMPORT.\$\$\$" ] && vk_fail "80 x 24: a page was saved"
+    vk_tmux resize-window -t "$VK_PANE" -x 80 -y 25
+    vk_wait_for "[EDIT - F4 Saves & Quits" || vk_fail "80 x 25: no edit window"
+    sleep 0.3
+    vk_screen | grep -qE "unseen|are you sure|Save this information|Delete Previous" &&
+        vk_fail "80 x 25: a key typed at 80 x 24 reached the program"
+    [ "$(vk_tmux display-message -p -t "$VK_PANE" '#{cursor_x},#{cursor_y}')" = 4,6 ] ||
+        vk_fail "80 x 25: the cursor is not at the start of the first line"
+    vk_tmux send-keys -t "$VK_PANE" -l "seen news"
+    vk_keys F4
+    vk_wait_for "Save this information? Y" || vk_fail "80 x 25: no save prompt"
+    vk_keys y
+    vk_wait_for "Delete Previous Newsletter?" 20 || vk_fail "80 x 25: no delete prompt"
+    vk_keys n
+    code=$(vk_exit_code 20) || vk_fail "80 x 25: the run did not end"
+    [ "$code" = 0 ] || vk_fail "80 x 25: exit code $code"
+    [ "$(LC_ALL=C grep -ac '@N@@PAUSE@' "$board/NEWS.BBS")" = 3 ] || vk_fail "80 x 25: the old pages were not kept"
+    LC_ALL=C grep -aq "seen news" "$board/NEWS.BBS" || vk_fail "80 x 25: the news typed after the resize is missing"
+    LC_ALL=C grep -aq "unseen" "$board/NEWS.BBS" && vk_fail "80 x 25: news typed at 80 x 24 was saved"
+
+    vk_tmux resize-window -t "$VK_PANE" -x 80 -y 24
+    vk_run "./varnok /Q; echo NOT-ENDED\"-\"BY-SIGINT"
+    vk_wait_for "Varnoke needs a terminal" 20 || vk_fail "80 x 24: no size message for Ctrl-C"
+    vk_keys C-c
+    vk_wait_prompt || vk_fail "80 x 24: Ctrl-C did not end the run"
+    vk_screen | grep -qF "NOT-ENDED-BY-SIGINT" && vk_fail "80 x 24: the program did not end by SIGINT"
+    vk_tty_is_sane || vk_fail "80 x 24: the tty is not back in the shell's modes after Ctrl-C"
+    vk_pass "80 x 24: no key reaches the program; at 80 x 25 the run goes on as if none had been pressed"
+}
+
+# A terminal without an alternate screen (the Linux console, vt100): after
+# a run the screen holds only what the shell wrote since, the prompt at the
+# top; a run that leaves its box prints it from the top, the prompt below.
+test_no_alternate_screen() {
+    local term=$1 board shown code
+    board=$(vk_new_board)
+    : >"$board/DISP/IMPORT.\$\$\$"
+    vk_open_window "end-$term" "$board"
+    vk_run "echo BEFORE-THE-RUN"
+    vk_run "TERM=$term ./varnok /I; echo EXIT=\$?"
+    vk_wait_for "Welcome to VARNOKE!" || vk_fail "TERM=$term: no welcome box"
+    code=$(vk_exit_code 20) || vk_fail "TERM=$term: the run did not end"
+    vk_wait_prompt || vk_fail "TERM=$term: no prompt after the run"
+    shown=$(vk_screen)
+    echo "end-of-run screen, TERM=$term, 80 x 25 (blank lines left out):"
+    sed '/^ *$/d; s/^/    /' <<<"$shown"
+    [ "$(sed '/^ *$/d' <<<"$shown")" = "EXIT=$code"$'\n$' ] || vk_fail "TERM=$term: the screen after the run is not clean"
+    [ "$(vk_tmux display-message -p -t "$VK_PANE" '#{cursor_y}')" = 1 ] || vk_fail "TERM=$term: the prompt is not at the top"
+    vk_tmux clear-history -t "$VK_PANE"
+
+    vk_run "TERM=$term ./varnok /H; echo EXIT=\$?"
+    vk_exit_code >/dev/null || vk_fail "TERM=$term /H: the program did not end"
+    vk_wait_prompt || vk_fail "TERM=$term /H: no prompt"
+    shown=$(vk_screen)
+    local box_end exit_at
+    box_end=$(grep -nF "Usage:  VARNOKE [/Q]" <<<"$shown" | cut -d: -f1)
+    exit_at=$(grep -nF "EXIT=" <<<"$shown" | tail -n 1 | cut -d: -f1)
+    [ -n "$box_end" ] && [ -n "$exit_at" ] && [ "$box_end" -lt "$exit_at" ] ||
+        vk_fail "TERM=$term /H: the usage box is not above the shell's output"
+    grep -qF "BEFORE-THE-RUN" <<<"$shown" && vk_fail "TERM=$term /H: the screen was not cleared for the box"
+
+    # Ended by a signal: the same clean screen, with the shell's report of
+    # the signal.
+    vk_clear
+    vk_run "TERM=$term ./varnok /I; echo EXIT=\$?"
+    vk_wait_for "Welcome to VARNOKE!" || vk_fail "TERM=$term SIGTERM: no welcome box"
+    kill -s TERM "$(vk_program_pid)" || vk_fail "TERM=$term SIGTERM: no program to end"
+    vk_exit_code >/dev/null || vk_fail "TERM=$term SIGTERM: the program did not end"
+    vk_wait_prompt || vk_fail "TERM=$term SIGTERM: no prompt"
+    [ "$(vk_screen | sed '/^ *$/d')" = $'Terminated\nEXIT=143\n$' ] || vk_fail "TERM=$term SIGTERM: the screen is not clean"
+    vk_tty_is_sane || vk_fail "TERM=$term SIGTERM: the tty is not back in the shell's modes"
+    vk_pass "TERM=$term: a clean screen after the run and after SIGTERM, the usage box above the prompt"
+}
+
 test_usage_box_stays
 test_config_error_box
 test_import_run_restores_shell
@@ -182,4 +280,7 @@ test_terminal_type xterm
 test_terminal_type vt100
 test_dumb_terminal
 test_small_window
+test_keys_wait_while_too_small
+test_no_alternate_screen linux
+test_no_alternate_screen vt100
 echo "all terminal tests passed"

@@ -1,8 +1,9 @@
 // How fast and how lean the assembly is on big newsletters. Each case is a
-// whole `/I` run (in a child process on the headless platform; its pauses
-// pass on a virtual clock, so its time is the files' work alone) on a
-// newsletter of a given size and page limit, paired in the same round with
-// two yardsticks on the same file in the same directory:
+// whole `/I` run of the built program with no terminal (sound off, and its
+// pauses skipped by skip_pauses_shim.so, so that its time is the files' work
+// alone) on a newsletter of a given size and page limit, timed from outside
+// and paired in the same round with two yardsticks on the same file in the
+// same directory:
 //   cp            cp NEWS.BBS COPY.BBS
 //   cat+sync+mv   cat PAGE NEWS.BBS > NEWS.TMP && sync NEWS.TMP && mv NEWS.TMP NEWS.BBS
 // The second has the run's durability: the new file synced, then renamed
@@ -12,6 +13,9 @@
 // system CPU and peak memory.
 //
 //   assembly_bench [directory] [rounds] [MB:limit ...]
+//
+// The program is build/varnok beside this bench/ folder, the shim beside
+// this program.
 //
 // Default: the current directory, 3 rounds, cases 1:9999 200:9999 1000:9999
 // 1000:2. Pages are 106,000 bytes, so that page limit 9999 keeps every page
@@ -32,11 +36,7 @@
 #include <string>
 #include <vector>
 
-#include "app/run_sequence.h"
 #include "bench_board.h"
-#include "headless/headless_terminal.h"
-#include "headless/recording_speaker.h"
-#include "headless/virtual_clock.h"
 
 namespace {
 
@@ -120,35 +120,36 @@ Measure measure_shell(const std::string& command) {
     });
 }
 
-// Bytes the run read and wrote through system calls, from /proc/self/io.
+// Bytes the run read and wrote through system calls, as the shim leaves
+// them: rchar and wchar of the run's /proc/self/io.
 struct Io {
     long long read = 0, written = 0;
+    long peak_kb = 0;
 };
 
-Io own_io() {
-    std::ifstream in("/proc/self/io");
+Io io_of(const std::string& path) {
+    std::ifstream in(path);
     Io io;
-    std::string key;
-    long long value;
-    while (in >> key >> value) {
-        if (key == "rchar:") io.read = value;
-        if (key == "wchar:") io.written = value;
+    for (std::string key, value; in >> key >> value;) {
+        if (key == "rchar:") io.read = std::atoll(value.c_str());
+        if (key == "wchar:") io.written = std::atoll(value.c_str());
+        if (key == "VmHWM:") io.peak_kb = std::atol(value.c_str());
     }
     return io;
 }
 
-// The import run, in a process of its own (this program started again with
-// --run), so that its peak memory is its own; what it read and wrote goes
-// back on descriptor `report`.
-int import_run(const std::string& home, int report) {
-    HeadlessTerminal terminal(false);
-    VirtualClock clock;
-    RecordingSpeaker speaker(clock);
-    RunOutcome out = run_program({home + "/varnok", "/I"}, terminal, clock, speaker);
-    Io io = own_io();
-    if (write(report, &io, sizeof io) != sizeof io) return 3;
-    if (out.exit_code != 0) std::fprintf(stderr, "the run ended with exit code %d: %s\n", out.exit_code, out.message.c_str());
-    return out.exit_code;
+// The import run: the built program from the board, as a scheduler starts it.
+int import_run(const std::string& home) {
+    const fs::path shim = fs::read_symlink("/proc/self/exe").parent_path() / "skip_pauses_shim.so";
+    setenv("LD_PRELOAD", shim.c_str(), 1);
+    setenv("VARNOKE_SOUND", "off", 1);
+    setenv("VARNOKE_BENCH_IO", (home + "/IO.TXT").c_str(), 1);
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, STDIN_FILENO);
+    dup2(null, STDOUT_FILENO);
+    const std::string program = home + "/varnok";
+    execl(program.c_str(), program.c_str(), "/I", static_cast<char*>(nullptr));
+    return 127;
 }
 
 void run_or_die(const std::string& command) {
@@ -160,8 +161,12 @@ void run_or_die(const std::string& command) {
 
 double mb(long long bytes) { return static_cast<double>(bytes) / kMB; }
 
-void print_row(const char* name, const Measure& m) {
-    std::printf("  %-12s %8.3f s %8.3f s %8.3f s %8.1f MB\n", name, m.wall, m.user, m.system, m.peak_kb / 1024.0);
+// Peak memory for the run alone: the yardsticks' would count the bench
+// process they were forked from.
+void print_row(const char* name, const Measure& m, bool with_peak) {
+    std::printf("  %-12s %8.3f s %8.3f s %8.3f s", name, m.wall, m.user, m.system);
+    if (with_peak) std::printf(" %8.2f MiB", m.peak_kb / 1024.0);
+    std::printf("\n");
 }
 
 void run_case(const std::string& home, int rounds, long long megabytes, int limit) {
@@ -176,16 +181,11 @@ void run_case(const std::string& home, int rounds, long long megabytes, int limi
         // write-back of the one before done.
         run_or_die("cp SOURCE.BBS NEWS.BBS && sync");
         write_file(home + "/DISP/IMPORT.$$$", "This week on the board: the benchmark.\r\n");
-        int pipe_fds[2];
-        if (pipe(pipe_fds) != 0) std::exit(2);
-        run.keep_best(measure([&] {
-            std::string fd = std::to_string(pipe_fds[1]);
-            execl("/proc/self/exe", "assembly_bench", "--run", home.c_str(), fd.c_str(), static_cast<char*>(nullptr));
-            return 127;
-        }));
-        if (read(pipe_fds[0], &io, sizeof io) != sizeof io) std::exit(2);
-        close(pipe_fds[0]);
-        close(pipe_fds[1]);
+        fs::remove(home + "/IO.TXT");
+        Measure one = measure([&] { return import_run(home); });
+        io = io_of(home + "/IO.TXT");
+        one.peak_kb = io.peak_kb;
+        run.keep_best(one);
         if (round == 0) {
             result_size = static_cast<long long>(fs::file_size(home + "/NEWS.BBS"));
             result_pages = count_pages(home + "/NEWS.BBS");
@@ -206,18 +206,19 @@ void run_case(const std::string& home, int rounds, long long megabytes, int limi
                 "wrote %.1f MB in all\n",
                 result_pages - 1, result_pages, mb(result_size), mb(io.read), mb(io.written));
     std::printf("  best of %d      wall       user     system  peak memory\n", rounds);
-    print_row("assembly", run);
-    print_row("cp", cp);
-    print_row("cat+sync+mv", cat);
-    std::printf("  wall: assembly / cp %.2fx, assembly / cat+sync+mv %.2fx; user CPU per GB of newsletter %.3f s\n",
-                run.wall / cp.wall, run.wall / cat.wall, run.user / (static_cast<double>(size) / 1e9));
+    print_row("assembly", run, true);
+    print_row("cp", cp, false);
+    print_row("cat+sync+mv", cat, false);
+    std::printf("  wall: assembly / cp %.2fx, assembly / cat+sync+mv %.2fx", run.wall / cp.wall, run.wall / cat.wall);
+    if (result_pages - 1 == pages)
+        std::printf("; user CPU per GB copied %.3f s", run.user / (static_cast<double>(result_size) / 1e9));
+    std::printf("\n");
     std::fflush(stdout);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::strcmp(argv[1], "--run") == 0) return import_run(argv[2], std::atoi(argv[3]));
     std::string base = argc > 1 ? argv[1] : fs::current_path().string();
     int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     std::vector<std::pair<long long, int>> cases;

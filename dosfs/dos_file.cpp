@@ -13,10 +13,10 @@
 
 namespace {
 
-// Reads of 128 KiB and writes of up to 128 KiB: a newsletter of hundreds of
+// Reads of 64 KiB and writes of up to 64 KiB: a newsletter of hundreds of
 // megabytes in few system calls, and a buffer that holds many whole lines.
-constexpr size_t kReadBlock = 1 << 17;
-constexpr size_t kWriteBlock = 1 << 17;
+constexpr size_t kReadBlock = 1 << 16;
+constexpr size_t kWriteBlock = 1 << 16;
 constexpr size_t kNoChange = static_cast<size_t>(-1);
 
 int open_flags(DosFile::Mode mode) {

@@ -186,14 +186,15 @@ bool DosFile::write_out(const char* data, size_t size) {
     return !failed_;
 }
 
-// Into the write buffer; what does not fit goes out first, and a block as
-// big as the buffer goes out as it is.
+// Into the write buffer; what does not fit goes out first. A block of
+// lines half as big as the buffer or more goes out as it is, with nothing
+// to copy, when the buffer is empty.
 void DosFile::put(const char* data, size_t size) {
     if (out_.size() + size > kWriteBlock) {
         write_out(out_.data(), out_.size());
         out_.clear();
     }
-    if (size >= kWriteBlock) {
+    if (out_.empty() && size >= kWriteBlock / 2) {
         write_out(data, size);
         return;
     }

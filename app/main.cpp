@@ -8,6 +8,7 @@
 #include <exception>
 #include <memory>
 
+#include "app/linux_options.h"
 #include "app/run_sequence.h"
 #include "headless/headless_terminal.h"
 #include "kit/platform.h"
@@ -17,6 +18,10 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv, argv + argc);
+    if (std::optional<std::string> answer = linux_option_answer(args)) {
+        std::fputs(answer->c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     MonotonicClock clock;
     std::unique_ptr<Terminal> terminal;
     if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO))

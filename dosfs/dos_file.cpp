@@ -45,6 +45,7 @@ bool DosFile::open(const std::string& path, Mode mode) {
     at_end_ = false;
     line_start_ = true;
     in_pos_ = in_end_ = 0;
+    base_ = 0;
     change_at_ = kNoChange;
     out_.clear();
     return fd_ >= 0;
@@ -52,6 +53,7 @@ bool DosFile::open(const std::string& path, Mode mode) {
 
 bool DosFile::fill() {
     if (in_.size() < kReadBlock) in_.resize(kReadBlock);
+    base_ += static_cast<long>(in_end_);
     in_pos_ = in_end_ = 0;
     change_at_ = kNoChange;
     for (;;) {
@@ -130,6 +132,7 @@ std::string_view DosFile::unchanged_lines() {
         if (in_.size() < kReadBlock) in_.resize(kReadBlock);
         if (in_pos_ == 0 && in_end_ == in_.size()) return {};
         std::memmove(in_.data(), in_.data() + in_pos_, buffered());
+        base_ += static_cast<long>(in_pos_);
         in_end_ -= in_pos_;
         in_pos_ = 0;
         ssize_t n;
@@ -145,7 +148,7 @@ void DosFile::skip(size_t count) {
     line_start_ = in_pos_ == 0 || in_[in_pos_ - 1] == '\n';
 }
 
-int DosFile::get() {
+int DosFile::get_slow() {
     while (fd_ >= 0 && !at_end_) {
         if (buffered() == 0 && !fill()) break;
         int c = static_cast<unsigned char>(in_[in_pos_++]);
@@ -163,6 +166,7 @@ void DosFile::unget(int c) {
     if (in_pos_ == 0) {
         in_.insert(in_.begin(), static_cast<char>(c));
         ++in_end_;
+        --base_;
         if (change_at_ != kNoChange) ++change_at_;
     } else {
         in_[--in_pos_] = static_cast<char>(c);
@@ -221,6 +225,16 @@ bool DosFile::write_raw(std::string_view bytes) {
     if (fd_ < 0 || failed_) return false;
     put(bytes.data(), bytes.size());
     return !failed_;
+}
+
+bool DosFile::seek(long offset) {
+    if (fd_ < 0 || lseek(fd_, offset, SEEK_SET) != offset) return false;
+    at_end_ = false;
+    line_start_ = offset == 0;
+    in_pos_ = in_end_ = 0;
+    base_ = offset;
+    change_at_ = kNoChange;
+    return true;
 }
 
 long DosFile::size() {

@@ -44,8 +44,25 @@ public:
 
     // One character as text mode gives it (CR dropped, Ctrl-Z the end), or
     // EOF; unget puts one character back.
-    int get();
+    int get() {
+        // The common case inline: a plain byte already in the buffer.
+        if (in_pos_ < in_end_ && !at_end_) {
+            unsigned char c = static_cast<unsigned char>(in_[in_pos_]);
+            if ((c != '\r' && c != kCtrlZ) || mode_ == Mode::read_binary) {
+                ++in_pos_;
+                line_start_ = c == '\n';
+                return c;
+            }
+        }
+        return get_slow();
+    }
     void unget(int c);
+
+    // Reading: moves to `offset` in the file; the offset of the next byte a
+    // read would take. A text-mode read may skip a CR there, so seeking back
+    // to it and reading again gives the same text.
+    bool seek(long offset);
+    long tell() const { return base_ + static_cast<long>(in_pos_); }
 
     // Writes the text, each "\n" as CR LF in text mode. False on failure.
     bool write(std::string_view text);
@@ -71,6 +88,7 @@ private:
     // is scanned once where it lies and a newsletter of hundreds of
     // megabytes goes out in few system calls.
     bool fill();
+    int get_slow();
     size_t buffered() const { return in_end_ - in_pos_; }
     bool take_text(std::string& out, size_t room);
     bool take_binary(std::string& out, size_t room);
@@ -84,6 +102,7 @@ private:
     bool line_start_ = true;    // the read position starts a line
     std::string in_;
     size_t in_pos_ = 0, in_end_ = 0;
+    long base_ = 0;             // file offset of in_[0]
     size_t change_at_ = 0;      // unchanged_lines found a change here in the buffer
     std::string out_;
 };

@@ -7,7 +7,14 @@ cd "$(dirname "$0")/.."
 
 # ncurses-base and ncurses-term: the terminfo entries the terminal tests run
 # the program under (linux, vt100, vt220, screen, tmux-256color, xterm-direct).
-packages=(g++ cmake ninja-build libncurses-dev libgtest-dev tmux ncurses-base ncurses-term)
+# dpkg-dev: dpkg-shlibdeps, with which the Debian package gets its Depends line.
+packages=(g++ cmake ninja-build libncurses-dev libgtest-dev tmux ncurses-base ncurses-term dpkg-dev)
+# Chromium is large, so only on request: VARNOKE_WITH_CHROMIUM=1 installs it
+# for the test that compares the web page export's screenshot with the
+# viewer's screen (it skips without it) and for tools/make-pictures.sh.
+if [ "${VARNOKE_WITH_CHROMIUM:-0}" = 1 ]; then
+    packages+=(chromium python3)
+fi
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The Debian package: cpack builds it from the build tree, dpkg installs it
+# on a scratch root (a dpkg database of its own, holding only the packages
+# it depends on as this machine has them), the installed programs run from
+# there (--version, and /H from a board that links to the program), and a
+# purge leaves nothing behind but dpkg's own database.
+source "$(dirname "$0")/../tmux/lib.sh"
+
+build=$(realpath "$VK_BUILD_DIR")
+command -v dpkg >/dev/null || { echo "SKIP: no dpkg on this machine"; exit 77; }
+as_root=()
+if [ "$(id -u)" != 0 ]; then
+    command -v fakeroot >/dev/null || { echo "SKIP: dpkg on a scratch root needs root or fakeroot"; exit 77; }
+    as_root=(fakeroot)
+fi
+
+(cd "$build" && cpack -G DEB -B "$VK_TMP/cpack" >"$VK_TMP/cpack.log" 2>&1) || vk_fail "cpack failed: $(tail -5 "$VK_TMP/cpack.log")"
+deb=$(ls "$VK_TMP"/cpack/varnoke_*.deb 2>/dev/null | head -n 1)
+[ -f "$deb" ] || vk_fail "cpack made no .deb"
+
+root=$VK_TMP/root
+admin=$root/var/lib/dpkg
+mkdir -p "$admin/info" "$admin/updates" "$admin/triggers"
+: >"$admin/status"
+# The scratch database knows the packages the .deb depends on, so dpkg
+# checks the Depends line instead of being told to ignore it.
+for dep in $(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/(.*//; s/|.*//; s/ //g'); do
+    dpkg-query -s "$dep" >>"$admin/status" 2>/dev/null || vk_fail "dependency $dep is not installed here"
+    echo >>"$admin/status"
+    # They own no files here.
+    : >"$admin/info/$dep.list"
+    : >"$admin/info/$dep:$(dpkg --print-architecture).list"
+done
+dpkg_root() { "${as_root[@]}" dpkg --root="$root" --log=/dev/null "$@"; }
+
+dpkg_root -i "$deb" >"$VK_TMP/install.log" 2>&1 || vk_fail "dpkg -i failed: $(cat "$VK_TMP/install.log")"
+grep -qi 'warning\|error' "$VK_TMP/install.log" && vk_fail "dpkg -i complained: $(cat "$VK_TMP/install.log")"
+for f in usr/lib/varnoke/varnok usr/lib/varnoke/varnok-view usr/lib/varnoke/VARNOK.HLP \
+         usr/share/man/man1/varnok.1.gz usr/share/man/man1/varnok-view.1.gz \
+         usr/share/doc/varnoke/examples/VARNOK.CFG usr/share/doc/varnoke/examples/VKSTART.HTM \
+         usr/share/doc/varnoke/examples/VKEND.HTM usr/share/doc/varnoke/examples/varnoke-import@.service \
+         usr/share/doc/varnoke/examples/varnoke-import@.timer; do
+    [ -f "$root/$f" ] || vk_fail "the package did not install /$f"
+done
+[ "$(readlink "$root/usr/bin/varnok-view")" = ../lib/varnoke/varnok-view ] || vk_fail "/usr/bin/varnok-view is no link to the program"
+if readelf -S "$root/usr/lib/varnoke/varnok" | grep -q '\.debug_info'; then vk_fail "the packaged varnok is not stripped"; fi
+
+version=$("$root/usr/lib/varnoke/varnok" --version) || vk_fail "varnok --version failed"
+[ "$version" = "varnok $(sed -n 's/^project(Varnoke VERSION \([0-9.]*\).*/\1/p' "$VARNOKE_SOURCE_DIR/CMakeLists.txt")" ] ||
+    vk_fail "varnok --version said: $version"
+"$root/usr/bin/varnok-view" --version | grep -q '^varnok-view ' || vk_fail "varnok-view --version from /usr/bin failed"
+zcat "$root/usr/share/man/man1/varnok.1.gz" | grep -q '^\.TH VARNOK 1' || vk_fail "the man page is not varnok(1)"
+
+# A board as the README sets one up: links to the program and its help
+# file, and the sample configuration.
+board=$VK_TMP/board
+mkdir -p "$board/DISP" "$board/HTTP"
+ln -s "$root/usr/lib/varnoke/varnok" "$board/varnok"
+ln -s "$root/usr/lib/varnoke/VARNOK.HLP" "$board/VARNOK.HLP"
+cp "$root/usr/share/doc/varnoke/examples/VARNOK.CFG" "$board/"
+vk_open_window deb "$board"
+vk_run "VARNOKE_SOUND=off ./varnok /H; echo EXIT=\$?"
+vk_wait_for "Usage:  VARNOKE [/Q]" || vk_fail "varnok /H from the package showed no usage box"
+code=$(vk_exit_code) || vk_fail "varnok /H did not end"
+[ "$code" = 0 ] || vk_fail "varnok /H ended with $code, want 0"
+
+dpkg_root --purge varnoke >"$VK_TMP/purge.log" 2>&1 || vk_fail "dpkg --purge failed: $(cat "$VK_TMP/purge.log")"
+left=$(cd "$root" && find . -mindepth 1 -not -path './var' -not -path './var/lib' -not -path './var/lib/dpkg*')
+[ -z "$left" ] || vk_fail "the purge left: $left"
+dpkg-query --admindir="$admin" -W varnoke >/dev/null 2>&1 && vk_fail "dpkg still lists varnoke after the purge"
+vk_pass "the .deb installs on a scratch root, varnok --version and /H run from it, and it purges cleanly"

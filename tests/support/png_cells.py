@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""Samples the cells of the text blocks in a screenshot of the viewer's HTML
+export, so that a test can compare them with the viewer's screen model.
+
+usage: png_cells.py SHOT.png PAGE_BG ROWS [ROWS ...]
+
+PAGE_BG is the web page's background (hex, e.g. 202028), outside the blocks.
+Each ROWS is the row count of one block, top to bottom. For every cell of
+every block one line is printed: "block row col DOMINANT FARTHEST", the most
+frequent colour inside the cell and the colour farthest from it, as hex.
+A PNG decoder of its own (zlib only), so the test needs no image library.
+"""
+import struct
+import sys
+import zlib
+from collections import Counter
+
+
+def read_png(path):
+    data = open(path, "rb").read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        sys.exit("not a PNG: " + path)
+    pos, idat, width = 8, b"", None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            if depth != 8 or colour not in (2, 6) or interlace:
+                sys.exit("unsupported PNG: depth %d colour type %d interlace %d" % (depth, colour, interlace))
+            channels = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+        elif kind == b"IEND":
+            break
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        at = y * (stride + 1)
+        kind, line = raw[at], bytearray(raw[at + 1:at + 1 + stride])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + up) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                guess = left if pa <= pb and pa <= pc else up if pb <= pc else corner
+                line[i] = (line[i] + guess) & 0xFF
+        rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
+        previous = line
+    return rows
+
+
+def distance(a, b):
+    return sum((x - y) ** 2 for x, y in zip(a, b))
+
+
+def main():
+    shot, page_bg, block_rows = sys.argv[1], sys.argv[2], [int(n) for n in sys.argv[3:]]
+    page = tuple(int(page_bg[i:i + 2], 16) for i in (0, 2, 4))
+    image = read_png(shot)
+    height, width = len(image), len(image[0])
+    y = 0
+    for block, rows in enumerate(block_rows):
+        while y < height and all(p == page for p in image[y]):
+            y += 1
+        if y == height:
+            sys.exit("block %d not found in the screenshot" % block)
+        inside = [x for x in range(width) if image[y][x] != page]
+        x0, x1 = inside[0], inside[-1] + 1
+        y0 = y
+        while y < height and image[y][(x0 + x1) // 2] != page:
+            y += 1
+        cell_w, cell_h = (x1 - x0) / 80.0, (y - y0) / float(rows)
+        for r in range(rows):
+            for c in range(80):
+                left, top = x0 + c * cell_w, y0 + r * cell_h
+                pixels = [image[py][px]
+                          for py in range(int(top + 3), int(top + cell_h - 3))
+                          for px in range(int(left + 2), int(left + cell_w - 2))]
+                dominant = Counter(pixels).most_common(1)[0][0]
+                farthest = max(pixels, key=lambda p: distance(p, dominant))
+                print("%d %d %d %02X%02X%02X %02X%02X%02X" % ((block, r, c) + dominant + farthest))
+
+
+main()

@@ -1,0 +1,32 @@
+// varnok-view: shows a newsletter display file as a caller sees it, or
+// exports it as a web page or ANSI text.
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+
+#include "speaker/speaker_backends.h"
+#include "terminal/monotonic_clock.h"
+#include "terminal/terminal_ncurses.h"
+#include "viewer/view_program.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv, argv + argc);
+    MonotonicClock clock;
+    std::unique_ptr<Speaker> speaker = make_silent_speaker(clock);
+    std::unique_ptr<NcursesTerminal> real;
+    auto terminal = [&]() -> Terminal* {
+        if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
+        real = std::make_unique<NcursesTerminal>();
+        return real.get();
+    };
+    try {
+        ViewOutcome outcome = run_view_program(args, terminal, clock, *speaker);
+        std::fputs(outcome.out.c_str(), stdout);
+        std::fputs(outcome.err.c_str(), stderr);
+        return outcome.exit_code;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "varnok-view: %s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,107 @@
+#include "viewer/view_program.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "dosfs/replace_file.h"
+#include "kit/keyboard.h"
+#include "kit/kit_state.h"
+#include "kit/screen_ops.h"
+#include "viewer/ansi_export.h"
+#include "viewer/board_name.h"
+#include "viewer/html_export.h"
+#include "viewer/view_command_line.h"
+#include "viewer/view_navigation.h"
+#include "viewer/view_screen.h"
+
+#ifndef VARNOKE_VERSION
+#error "VARNOKE_VERSION is set by the build from the project's version"
+#endif
+
+namespace {
+
+ViewOutcome failure(int code, const std::string& text) { return {code, "", "varnok-view: " + text + "\n"}; }
+
+std::string base_name(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+ViewOutcome export_file(const ViewCommand& command, DisplayDocument& document) {
+    FileReplacement out;
+    if (!out.begin(command.output))
+        return failure(view_exit::failed, "cannot write " + command.output + ": " + std::strerror(errno));
+    bool written = command.action == ViewCommand::Action::html
+                       ? write_html_export(document.scanner(), base_name(command.file), out.file())
+                       : write_ansi_export(document.scanner(), command.utf8 ? AnsiCharset::utf8 : AnsiCharset::cp437,
+                                           out.file());
+    if (!written) {
+        int saved = errno;
+        out.abandon();
+        return failure(view_exit::failed, "cannot write " + command.output + ": " + std::strerror(saved));
+    }
+    if (!out.commit())
+        return failure(view_exit::failed, "cannot write " + command.output + ": " + std::strerror(errno));
+    return {view_exit::done, "", ""};
+}
+
+}  // namespace
+
+// A long scan (a page of hundreds of megabytes, End in a big file) says how
+// far it has got on the bottom row of the screen it started from.
+void show_progress(uint64_t offset, uint64_t size) {
+    char line[kScreenCols + 1];
+    int n = std::snprintf(line, sizeof line, " Reading the newsletter: %llu of %llu MB ",
+                          static_cast<unsigned long long>(offset >> 20), static_cast<unsigned long long>(size >> 20));
+    auto& row = kit().screen.cells[kScreenRows - 1];
+    for (int col = 0; col < kScreenCols; ++col)
+        row[col] = {static_cast<uint8_t>(col < n ? line[col] : ' '), kMorePromptAttr};
+    refresh_screen();
+}
+
+void view_document(DisplayDocument& document, Terminal& terminal, Clock& clock, Speaker& speaker) {
+    install_platform(terminal, clock, speaker);
+    init_video();
+    document.scanner().set_progress(show_progress);
+    try {
+        ViewPlace place;
+        for (;;) {
+            kit().screen = view_screen(document, place);
+            uint16_t code = read_key();
+            if (is_quit_key(code)) break;
+            place = move_view(document, place, code);
+        }
+    } catch (...) {
+        document.scanner().set_progress(nullptr);
+        terminal.finish(kit().screen, true);
+        speaker.finish();
+        throw;
+    }
+    document.scanner().set_progress(nullptr);
+    terminal.finish(kit().screen, true);
+    speaker.finish();
+}
+
+ViewOutcome run_view_program(const std::vector<std::string>& args, const TerminalSource& terminal, Clock& clock,
+                             Speaker& speaker) {
+    std::string error;
+    std::optional<ViewCommand> command = parse_view_command(args, error);
+    if (!command) return {view_exit::bad_usage, "", "varnok-view: " + error + "\n" + kViewUsage};
+    if (command->action == ViewCommand::Action::help) return {view_exit::done, kViewUsage, ""};
+    if (command->action == ViewCommand::Action::version)
+        return {view_exit::done, "varnok-view " VARNOKE_VERSION "\n", ""};
+
+    std::optional<std::string> name = command->board_name ? command->board_name : board_name_beside(command->file);
+    DisplayDocument document;
+    if (!document.open(command->file, name))
+        return failure(view_exit::failed, "cannot read " + command->file + ": " + std::strerror(errno));
+    if (command->action != ViewCommand::Action::view) return export_file(*command, document);
+
+    Terminal* screen = terminal();
+    if (!screen)
+        return failure(view_exit::failed, "viewing needs a terminal; use --html OUT or --ansi OUT to export " +
+                                              command->file);
+    view_document(document, *screen, clock, speaker);
+    return {view_exit::done, "", ""};
+}

@@ -1,0 +1,28 @@
+// The viewer as a whole, behind the platform: the command line, the exports
+// and the interactive view. main chooses the terminal; tests hand in the
+// headless one.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kit/platform.h"
+#include "viewer/display_document.h"
+
+struct ViewOutcome {
+    int exit_code;
+    std::string out;   // for standard output
+    std::string err;   // for standard error
+};
+
+// The terminal to view on, or null when there is none (not a terminal). The
+// caller keeps it.
+using TerminalSource = std::function<Terminal*()>;
+
+ViewOutcome run_view_program(const std::vector<std::string>& args, const TerminalSource& terminal, Clock& clock,
+                             Speaker& speaker);
+
+// Shows the document on `terminal` until a quit key; the terminal is given
+// back (the shell's screen as it was) on every way out.
+void view_document(DisplayDocument& document, Terminal& terminal, Clock& clock, Speaker& speaker);

@@ -23,6 +23,21 @@ void read_text_line(DosFile& file, std::string& value) {
     value = line;
 }
 
+// Line 2, the newsletter path, is read whole whatever its length: a path
+// cut short would send the news into another file.
+void read_whole_line(DosFile& file, std::string& value) {
+    std::string line, piece;
+    while (file.read_line(piece, kLineLimit)) {
+        line += piece;
+        if (line.back() == '\n') break;
+    }
+    if (line.empty()) return;
+    if (line.back() == '\n') line.pop_back();
+    size_t nul = line.find('\0');
+    if (nul != std::string::npos) line.resize(nul);
+    value = line;
+}
+
 void skip_white_space(DosFile& file) {
     int c;
     do c = file.get();
@@ -67,10 +82,10 @@ int clamp_page_limit(long long value) { return value < 0 || value > 9999 ? 9999 
 
 bool read_configuration(const std::string& path) {
     DosFile file;
-    if (!file.open(path, DosFile::Mode::read)) return false;
+    if (!file.open(path, DosFile::Mode::read, DosFile::regular_only)) return false;
     RunState& run = the_run();
     read_text_line(file, run.reserved_line);
-    read_text_line(file, run.newsletter_line);
+    read_whole_line(file, run.newsletter_line);
     read_text_line(file, run.board_name);
     run.paths.newsletter = with_slashes(run.newsletter_line);
 

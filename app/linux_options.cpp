@@ -27,11 +27,13 @@ constexpr const char* kUsage =
     "  HTTP/NEWSLTR.HTM  the web page; VKSTART.HTM, VKEND.HTM its optional templates\n"
     "  NEWS.$$$          the work file, in the current directory\n"
     "\n"
-    "Exit status: 0 a completed run, a confirmed quit, /H or a missing VARNOK.CFG;\n"
-    "1 a window that cannot open, a missing body file, a declined new newsletter,\n"
-    "a bad command line, or edit mode without a terminal; 2 a help file problem;\n"
-    "4 the screen cannot be saved; 6 the import file in the editor; 7 the import,\n"
-    "body, web page or work file.\n"
+    "Exit status: 0 a completed run, a confirmed quit or /H; 1 a window that\n"
+    "cannot open, a missing body file, a declined new newsletter, a bad command\n"
+    "line, edit mode without a terminal, a newsletter that cannot be written or\n"
+    "is no regular file, a lock file that cannot be used; 2 a help file problem;\n"
+    "3 another run holds the board or the work file (VARNOKE_LOCK_WAIT sets how\n"
+    "long to wait); 4 the screen cannot be saved; 5 VARNOK.CFG cannot be opened;\n"
+    "6 the import file in the editor; 7 the import, body, web page or work file.\n"
     "See varnok(1) and varnok-view(1).\n";
 
 }  // namespace

@@ -1,6 +1,7 @@
 // varnok: keeps a BBS's newsletter. Picks the platform pieces (a real
 // terminal when there is one, the headless screen from a scheduler), runs the
 // program and prints its closing message once the terminal is given back.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,6 +16,25 @@
 #include "speaker/speaker_select.h"
 #include "terminal/monotonic_clock.h"
 #include "terminal/terminal_ncurses.h"
+
+namespace {
+
+// Standard output and standard error are the same terminal or file.
+bool same_output() {
+    struct stat out, err;
+    return fstat(STDOUT_FILENO, &out) == 0 && fstat(STDERR_FILENO, &err) == 0 && out.st_dev == err.st_dev &&
+           out.st_ino == err.st_ino;
+}
+
+// The line for standard error, unless standard output just showed the same
+// lines in the same place.
+void print_diagnostic(const RunOutcome& outcome) {
+    if (outcome.diagnostic.empty()) return;
+    if (same_output() && outcome.message.find(outcome.diagnostic) != std::string::npos) return;
+    std::fputs(outcome.diagnostic.c_str(), stderr);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv, argv + argc);
@@ -34,9 +54,12 @@ int main(int argc, char** argv) {
         RunOutcome outcome = run_program(args, *terminal, clock, *speaker);
         std::fputs(outcome.message.c_str(), stdout);
         std::fflush(stdout);
+        print_diagnostic(outcome);
         return outcome.exit_code;
     } catch (const std::exception& e) {
         std::printf("\nvarnok: %s\n", e.what());
+        std::fflush(stdout);
+        if (!same_output()) std::fprintf(stderr, "varnok: %s\n", e.what());
         return 1;
     }
 }

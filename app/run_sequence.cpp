@@ -1,5 +1,7 @@
 #include "app/run_sequence.h"
 
+#include <cerrno>
+
 #include "app/configuration.h"
 #include "app/console_setup.h"
 #include "app/date_stamp.h"
@@ -9,9 +11,12 @@
 #include "news/assembly.h"
 #include "news/body_and_web_page.h"
 #include "news/colour_scheme.h"
+#include "news/newsletter_check.h"
 #include "news/page_editor.h"
+#include "run/board_lock.h"
 #include "run/run_end.h"
 #include "run/run_state.h"
+#include "run/screen_texts.h"
 #include "run/screens.h"
 
 namespace {
@@ -38,7 +43,21 @@ Switch switch_of(const std::vector<std::string>& args) {
 }
 
 constexpr const char* kNeedsTerminal =
-    "varnok: edit mode needs a terminal to type the news on; use /I to import it unattended.\n";
+    "varnok: edit mode needs a terminal to type the news on; use /I to import it unattended.";
+
+std::string command_line_of(const std::vector<std::string>& args) {
+    std::string line;
+    for (size_t i = 1; i < args.size(); ++i) line += (i > 1 ? " " : "") + args[i];
+    return line;
+}
+
+// Without a terminal nobody sees the usage box: its text goes to standard
+// output instead.
+std::string usage_text() {
+    std::string text;
+    for (const char* line : screen_text::usage_lines) text += line;
+    return text + "\n";
+}
 
 void run_sequence(const std::vector<std::string>& args) {
     RunState& run = the_run();
@@ -49,8 +68,10 @@ void run_sequence(const std::vector<std::string>& args) {
     clear_screen();
     Switch sw = switch_of(args);
     if (!read_configuration(run.paths.config_file)) {
+        int error = errno;
         show_config_error_box();
-        end_process(exit_code::done);
+        const char* what = error == ENOENT ? "configuration file not found at" : "configuration file cannot be read at";
+        end_process(exit_code::no_configuration, "", file_diagnostic(what, run.paths.config_file, error));
     }
     switch (sw) {
         case Switch::none: run.mode = RunMode::edit; break;
@@ -63,9 +84,15 @@ void run_sequence(const std::vector<std::string>& args) {
             clear_screen();
             show_welcome_box();
             show_usage_box();
-            end_process(sw == Switch::help ? exit_code::done : exit_code::failed);
+            if (sw == Switch::help) end_process(exit_code::done, kit().terminal->interactive() ? "" : usage_text());
+            end_process(exit_code::failed, "",
+                        "varnok: no such switch: " + command_line_of(args) + " (the switches are /Q, /I and /H)");
     }
-    if (run.mode == RunMode::edit && !kit().terminal->interactive()) end_process(exit_code::failed, kNeedsTerminal);
+    if (run.mode == RunMode::edit && !kit().terminal->interactive())
+        end_process(exit_code::failed, std::string(kNeedsTerminal) + "\n", kNeedsTerminal);
+
+    lock_board(run.mode);
+    refuse_unusable_newsletter(run.paths.newsletter);
 
     show_opening_screens();
     run.colour_scheme = probe_colour_scheme(run.paths.newsletter);
@@ -80,17 +107,21 @@ void run_sequence(const std::vector<std::string>& args) {
 
 RunOutcome run_program(const std::vector<std::string>& args, Terminal& terminal, Clock& clock, Speaker& speaker) {
     start_run_state(terminal, clock, speaker);
-    RunOutcome outcome{0, ""};
+    RunOutcome outcome{0, "", ""};
     try {
         run_sequence(args);
     } catch (const RunEnded& ended) {
-        outcome = {ended.exit_code, ended.message};
+        outcome = {ended.exit_code, ended.message, ended.diagnostic};
     } catch (...) {
+        unlock_board();
         terminal.finish(kit().screen, kit().screen_restored);
         speaker.finish();
         throw;
     }
+    unlock_board();
     terminal.finish(kit().screen, kit().screen_restored);
     speaker.finish();
+    if (!outcome.diagnostic.empty()) outcome.diagnostic += "\n";
+    outcome.diagnostic = the_run().notes + outcome.diagnostic;
     return outcome;
 }

@@ -9,7 +9,8 @@
 
 struct RunOutcome {
     int exit_code;
-    std::string message;   // for standard output, after the terminal is given back
+    std::string message;      // for standard output, after the terminal is given back
+    std::string diagnostic;   // one line for standard error, "" for none
 };
 
 // Runs the program with `args` (argument 0 first). The terminal is finished

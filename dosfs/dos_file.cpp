@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "dosfs/dos_path.h"
+#include "dosfs/file_error.h"
 #include "dosfs/text_scan.h"
 
 namespace {
@@ -22,6 +23,7 @@ constexpr size_t kNoChange = static_cast<size_t>(-1);
 int open_flags(DosFile::Mode mode) {
     switch (mode) {
         case DosFile::Mode::write: return O_WRONLY | O_CREAT | O_TRUNC;
+        case DosFile::Mode::write_read: return O_RDWR | O_CREAT | O_TRUNC;
         case DosFile::Mode::append: return O_WRONLY | O_CREAT | O_APPEND;
         // Nothing is written through it; reading starts at the beginning.
         case DosFile::Mode::append_read: return O_RDWR | O_CREAT | O_APPEND;
@@ -31,15 +33,54 @@ int open_flags(DosFile::Mode mode) {
     return O_RDONLY;
 }
 
+bool is_symbolic_link(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool is_other_than_regular(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+// The descriptor for `path`, or -1 with errno set (file_error's own codes
+// for a symbolic link and a file that is not regular).
+int open_descriptor(const std::string& path, DosFile::Mode mode, unsigned options) {
+    int flags = open_flags(mode) | O_CLOEXEC | O_NOCTTY;
+    if (options & DosFile::fresh) flags = (flags & ~O_TRUNC) | O_CREAT | O_EXCL;
+    if (options & DosFile::no_follow) flags |= O_NOFOLLOW;
+    const bool no_wait = options & (DosFile::regular_only | DosFile::no_wait);
+    if (no_wait) flags |= O_NONBLOCK;
+    int fd = ::open(path.c_str(), flags, (options & DosFile::owner_only) ? 0600 : 0666);
+    if (fd < 0) {
+        int error = errno;
+        if ((options & DosFile::no_follow) && error == ELOOP && is_symbolic_link(path))
+            error = file_error::symbolic_link;
+        else if ((options & DosFile::regular_only) && is_other_than_regular(path))
+            error = file_error::not_regular_file;
+        errno = error;
+        return -1;
+    }
+    struct stat st;
+    if ((options & DosFile::regular_only) && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        errno = file_error::not_regular_file;
+        return -1;
+    }
+    // Reads and writes wait as usual once the file is open.
+    if (no_wait) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 }  // namespace
 
 DosFile::~DosFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-bool DosFile::open(const std::string& path, Mode mode) {
+bool DosFile::open(const std::string& path, Mode mode, unsigned options) {
     if (fd_ >= 0) close();
-    fd_ = ::open(resolve_dos_path(path).c_str(), open_flags(mode) | O_CLOEXEC, 0666);
+    fd_ = open_descriptor(resolve_dos_path(path), mode, options);
     mode_ = mode;
     failed_ = false;
     at_end_ = false;

@@ -13,9 +13,29 @@ public:
     enum class Mode {
         read,         // "rt"
         write,        // "wt": created or emptied
+        write_read,   // "w+t": created or emptied, and read back through the same descriptor
         append,       // "at": created when missing
         append_read,  // "a+t": created when missing, read from the start
         read_binary,  // "rb"
+    };
+
+    // How a file of the board is opened; the flags combine.
+    enum Option : unsigned {
+        plain = 0,
+        // The last component must not be a symbolic link (errno
+        // file_error::symbolic_link otherwise).
+        no_follow = 1,
+        // Created here and now: an existing file of that name is an error
+        // (EEXIST), never emptied or written through.
+        fresh = 2,
+        // Only a regular file will do (errno file_error::not_regular_file
+        // otherwise); a FIFO or a device is never waited on.
+        regular_only = 4,
+        // The open itself never waits (a FIFO without a reader), whatever
+        // the file is.
+        no_wait = 8,
+        // A file created by this open is readable by its owner alone.
+        owner_only = 16,
     };
 
     DosFile() = default;
@@ -25,7 +45,7 @@ public:
 
     // Opens `path` (found as resolve_dos_path finds it). False, with errno
     // set, when it cannot.
-    bool open(const std::string& path, Mode mode);
+    bool open(const std::string& path, Mode mode, unsigned options = plain);
     bool is_open() const { return fd_ >= 0; }
 
     // One line read with a limit of `limit` bytes: at most limit - 1

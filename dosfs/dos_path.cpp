@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <climits>
 
 std::string with_slashes(const std::string& path) {
     std::string out = path;
@@ -64,6 +66,40 @@ std::string resolve_dos_path(const std::string& path) {
         pos = slash + 1;
     }
     return out;
+}
+
+std::string full_path(const std::string& path) {
+    std::string real = resolve_dos_path(path);
+    // The directory as the system finds it ("." and ".." gone), the name
+    // as it is: a file that does not exist yet is named all the same.
+    size_t slash = real.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : real.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? real : real.substr(slash + 1);
+    char resolved[PATH_MAX];
+    std::string base;
+    if (realpath(dir.c_str(), resolved)) {
+        base = resolved;
+    } else {
+        // A directory that does not exist: the path as written, from the
+        // current directory.
+        if (!real.empty() && real[0] == '/') return real;
+        if (!getcwd(resolved, sizeof resolved)) return real;
+        base = resolved;
+        name = real;
+    }
+    if (base != "/") base += '/';
+    return base + name;
+}
+
+std::string directory_of(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string name_of(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 bool remove_dos_file(const std::string& path) {

@@ -14,5 +14,16 @@ std::string with_slashes(const std::string& path);
 // the program writes it.
 std::string resolve_dos_path(const std::string& path);
 
+// The path as the operator should read it in a message: found as
+// resolve_dos_path finds it, its directory absolute and without "." or
+// ".." (as realpath gives it); a directory that does not exist is taken as
+// written, from the current directory.
+std::string full_path(const std::string& path);
+
+// The directory part of `path` ("." when there is none, "/" for the root).
+std::string directory_of(const std::string& path);
+// The last component of `path`.
+std::string name_of(const std::string& path);
+
 // Deletes the file if it exists; true when it is gone afterwards.
 bool remove_dos_file(const std::string& path);

@@ -1,29 +1,21 @@
 #include "dosfs/replace_file.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
+#include <ctime>
 
 #include "dosfs/dos_path.h"
+#include "dosfs/file_error.h"
 
 namespace {
 
-constexpr int kMaxLinks = 40;   // as the kernel: more is a loop
-
-std::string directory_of(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string name_of(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+constexpr int kMaxLinks = 40;        // as the kernel: more is a loop
+constexpr int kNameAttempts = 100;   // names taken already before one is free
 
 // A rename is atomic at once but durable only once its directory is synced.
 void sync_directory(const std::string& dir) {
@@ -37,6 +29,19 @@ mode_t new_file_mode() {
     mode_t mask = umask(0);
     umask(mask);
     return 0666 & ~mask;
+}
+
+// Six letters or digits, as mkstemp would choose them.
+std::string random_suffix() {
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[6];
+    if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+        unsigned long seed = static_cast<unsigned long>(getpid()) * 2654435761UL ^ static_cast<unsigned long>(clock());
+        for (unsigned char& b : bytes) b = static_cast<unsigned char>(seed >>= 5);
+    }
+    std::string out;
+    for (unsigned char b : bytes) out += kLetters[b % (sizeof kLetters - 1)];
+    return out;
 }
 
 }  // namespace
@@ -55,37 +60,44 @@ std::string final_target(const std::string& path) {
 
 FileReplacement::~FileReplacement() { abandon(); }
 
-bool FileReplacement::begin(const std::string& path) {
+bool FileReplacement::begin(const std::string& path, NonRegular non_regular, const TemporaryNotice& notice) {
     abandon();
     target_ = final_target(path);
     struct stat st;
     bool exists = stat(target_.c_str(), &st) == 0;
-    in_place_ = exists && !S_ISREG(st.st_mode);
-    if (in_place_) return file_.open(target_, DosFile::Mode::write);
+    if (exists && !S_ISREG(st.st_mode)) {
+        if (non_regular == NonRegular::refuse) {
+            errno = file_error::not_regular_file;
+            return false;
+        }
+        in_place_ = true;
+        return file_.open(target_, DosFile::Mode::write, DosFile::no_wait);
+    }
     keep_mode_ = exists;
     mode_ = exists ? st.st_mode & 07777 : new_file_mode();
     uid_ = exists ? st.st_uid : 0;
     gid_ = exists ? st.st_gid : 0;
-
-    std::string pattern = directory_of(target_) + "/." + name_of(target_) + ".XXXXXX";
-    int fd = mkstemp(pattern.data());
-    if (fd < 0) return false;
-    temporary_ = pattern;
-    bool opened = file_.open(temporary_, DosFile::Mode::write);
-    int saved = errno;
-    close(fd);
-    if (!opened) {
-        abandon();
-        errno = saved;
-    }
-    return opened;
+    return make_temporary(notice);
 }
 
-bool FileReplacement::commit() {
-    if (in_place_) {
-        in_place_ = false;
-        return file_.close();
+// The temporary file is created by the open that writes it, readable by its
+// owner alone until it is sealed with the old file's mode.
+bool FileReplacement::make_temporary(const TemporaryNotice& notice) {
+    const std::string prefix = directory_of(target_) + "/." + name_of(target_) + ".";
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::string name = prefix + random_suffix();
+        if (notice) notice(name);
+        if (file_.open(name, DosFile::Mode::write, DosFile::fresh | DosFile::no_follow | DosFile::owner_only)) {
+            temporary_ = name;
+            return true;
+        }
+        if (errno != EEXIST) return false;
     }
+    return false;
+}
+
+bool FileReplacement::seal() {
+    if (sealed_) return true;
     if (temporary_.empty()) {
         errno = EBADF;
         return false;
@@ -98,7 +110,23 @@ bool FileReplacement::commit() {
     if (keep_mode_ && fchown(fd, uid_, gid_) != 0 && errno != EPERM) ok = false;
     ok = ok && fchmod(fd, mode_) == 0;
     ok = ok && file_.flush(true);
-    ok = file_.close() && ok;
+    if (!ok) {
+        int saved = errno;
+        abandon();
+        errno = saved;
+        return false;
+    }
+    sealed_ = true;
+    return true;
+}
+
+bool FileReplacement::commit() {
+    if (in_place_) {
+        in_place_ = false;
+        return file_.close();
+    }
+    if (!seal()) return false;
+    bool ok = file_.close();
     ok = ok && rename(temporary_.c_str(), target_.c_str()) == 0;
     if (!ok) {
         int saved = errno;
@@ -107,6 +135,7 @@ bool FileReplacement::commit() {
         return false;
     }
     temporary_.clear();
+    sealed_ = false;
     // The new file is complete and in place; a directory that cannot be
     // synced only leaves the rename to the kernel's own write-back.
     sync_directory(directory_of(target_));
@@ -118,4 +147,5 @@ void FileReplacement::abandon() {
     if (!temporary_.empty()) unlink(temporary_.c_str());
     temporary_.clear();
     in_place_ = false;
+    sealed_ = false;
 }

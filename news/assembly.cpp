@@ -1,9 +1,13 @@
 #include "news/assembly.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "dosfs/byte_copy.h"
 #include "dosfs/dos_path.h"
+#include "dosfs/file_error.h"
+#include "dosfs/file_identity.h"
 #include "dosfs/replace_file.h"
 #include "kit/screen_ops.h"
 #include "kit/window.h"
@@ -13,6 +17,7 @@
 #include "news/import_file.h"
 #include "news/newsletter_prompts.h"
 #include "news/page_layout.h"
+#include "run/board_lock.h"
 #include "run/open_files.h"
 #include "run/run_end.h"
 #include "run/screens.h"
@@ -22,11 +27,29 @@ namespace {
 constexpr const char* kWorkFileUnreadable = "\n  *** Problem with Temporary Newsletter \r\n ";
 constexpr const char* kNewsletterRole = "the newsletter file";
 
+// The body file the conversion made, and no other: not through a link, and
+// not another file put under its name since.
 void open_body_file(DosFile& body, const std::string& path) {
-    if (body.open(path, DosFile::Mode::read)) return;
+    int error = 0;
+    if (body.open(path, DosFile::Mode::read, DosFile::no_follow | DosFile::regular_only)) {
+        if (identity_of(body.fd()) == the_run().body_file) return;
+        body.close();
+        error = file_error::replaced;
+    } else {
+        error = errno;
+    }
     show_missing_body_file_box();
     show_usage_box();
-    end_process(exit_code::failed);
+    end_process(exit_code::failed, "", file_diagnostic("body file missing at", path, error));
+}
+
+// The work file is the run's own, like the body file: a stale one goes and
+// a new one is created here. It is written and then read back through the
+// same descriptor.
+void open_work_file(DosFile& work, const std::string& path) {
+    remove_dos_file(path);
+    if (!work.open(path, DosFile::Mode::write_read, DosFile::fresh | DosFile::no_follow))
+        fatal_error(FatalError::import_file_problem, file_diagnostic("work file cannot be created at", path, errno));
 }
 
 // The new page: header of the scheme, the body lines unchanged, footer.
@@ -42,7 +65,7 @@ void write_new_page(DosFile& body, CheckedOutput& work, int colour_scheme) {
 // newsletter, the import file with the news and the web page stay as they are.
 void open_newsletter_for_import(DosFile& source, const std::string& path) {
     errno = 0;
-    if (!source.open(path, DosFile::Mode::append_read))
+    if (!source.open(path, DosFile::Mode::append_read, DosFile::regular_only))
         end_on_file_failure(exit_code::failed, "open", kNewsletterRole, path, errno);
 }
 
@@ -60,30 +83,36 @@ bool open_earlier_pages(RunMode mode, int page_limit, bool quiet, DosFile& sourc
     return choose_earlier_pages_source(source, path, quiet);
 }
 
-void end_for_unreadable_work_file(const RunPaths& p) {
+void end_for_unreadable_work_file(const RunPaths& p, int error) {
     clear_screen();
     close_run_files();
     remove_dos_file(p.body_file);
     remove_dos_file(p.work_file);
     remove_dos_file(p.import_file);
-    end_process(exit_code::failed, kWorkFileUnreadable);
+    end_process(exit_code::failed, kWorkFileUnreadable,
+                file_diagnostic("cannot read back the work file", p.work_file, error));
 }
 
 // The work file takes the place of the newsletter in one rename. Until then
 // the old newsletter is untouched; any failure leaves it, and the run's
-// files with the operator's news, as they were.
-void replace_newsletter(const RunPaths& p) {
-    DosFile work;
-    if (!work.open(p.work_file, DosFile::Mode::read)) end_for_unreadable_work_file(p);
+// files with the operator's news, as they were. Just before the rename the
+// board's lock record says that the news is being published, so that a run
+// killed after the rename is not published again by the next one.
+void replace_newsletter(const RunPaths& p, DosFile& work) {
+    if (lseek(work.fd(), 0, SEEK_SET) != 0) end_for_unreadable_work_file(p, errno);
     FileReplacement newsletter;
     errno = 0;
-    if (!newsletter.begin(p.newsletter)) end_on_file_failure(exit_code::failed, "write", kNewsletterRole, p.newsletter, errno);
+    if (!newsletter.begin(p.newsletter, FileReplacement::NonRegular::refuse, record_temporary_file))
+        end_on_file_failure(exit_code::failed, "write", kNewsletterRole, p.newsletter, errno);
     CheckedOutput out(newsletter.file(), exit_code::failed, kNewsletterRole, p.newsletter);
     // The work file is this run's own DOS text: every line end is CR LF,
     // there is no other CR and no Ctrl-Z, so a copy line by line in text
     // mode would give it back byte for byte. It is copied as bytes.
     errno = 0;
-    if (!copy_bytes(work.fd(), newsletter.file().fd()) || !newsletter.commit()) out.fail(errno);
+    if (!copy_bytes(work.fd(), newsletter.file().fd()) || !newsletter.seal()) out.fail(errno);
+    record_publishing(p.newsletter, identity_of(newsletter.file().fd()));
+    errno = 0;
+    if (!newsletter.commit()) out.fail(errno);
 }
 
 }  // namespace
@@ -93,7 +122,7 @@ void assemble_newsletter(RunMode mode, int page_limit, int colour_scheme, bool q
     DosFile body;
     open_body_file(body, p.body_file);
     DosFile work;
-    if (!work.open(p.work_file, DosFile::Mode::write)) fatal_error(FatalError::import_file_problem);
+    open_work_file(work, p.work_file);
     CheckedOutput work_out(work, exit_code_of(FatalError::import_file_problem), "the work file", p.work_file);
     open_activity_window();
     write_new_page(body, work_out, colour_scheme);
@@ -105,11 +134,14 @@ void assemble_newsletter(RunMode mode, int page_limit, int colour_scheme, bool q
         copy_earlier_pages(source, work_out, page_limit);
     report_bbs_format_processing();
     source.close();
-    work_out.close();
+    errno = 0;
+    if (!work.flush()) work_out.fail(errno);
 
-    replace_newsletter(p);
+    replace_newsletter(p, work);
+    work.close();
     remove_dos_file(p.body_file);
     remove_dos_file(p.import_file);
     remove_dos_file(p.work_file);
+    record_run_files_removed();
     close_window();
 }

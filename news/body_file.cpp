@@ -1,11 +1,16 @@
 #include "news/body_file.h"
 
+#include <cerrno>
+
+#include "dosfs/dos_path.h"
+#include "dosfs/file_identity.h"
 #include "kit/kit_strings.h"
 #include "news/checked_output.h"
 #include "news/import_file.h"
 #include "news/news_text.h"
 #include "news/page_layout.h"
 #include "run/run_end.h"
+#include "run/run_state.h"
 
 namespace {
 
@@ -27,7 +32,15 @@ void write_body_file(const std::string& import_path, const std::string& body_pat
     DosFile import;
     open_import_file(import, import_path);
     DosFile body;
-    if (!body.open(body_path, DosFile::Mode::write)) fatal_error(FatalError::import_file_problem);
+    // The body file is the run's own: a stale one goes, and the new one is
+    // created here, never written through a link or into a file that
+    // another process holds.
+    remove_dos_file(body_path);
+    if (!body.open(body_path, DosFile::Mode::write, DosFile::fresh | DosFile::no_follow)) {
+        fatal_error(FatalError::import_file_problem,
+                    file_diagnostic("body file cannot be created at", body_path, errno));
+    }
+    the_run().body_file = identity_of(body.fd());
     CheckedOutput out(body, exit_code_of(FatalError::import_file_problem), "the body file", body_path);
     std::string piece;
     while (import.read_line(piece, kImportLineLimit))

@@ -1,16 +1,22 @@
 #include "news/checked_output.h"
 
 #include <cerrno>
-#include <cstring>
 
+#include "dosfs/dos_path.h"
+#include "dosfs/file_error.h"
 #include "run/run_end.h"
 
 void end_on_file_failure(int exit_code, const std::string& action, const std::string& role,
                          const std::string& path, int error) {
-    std::string reason = error != 0 ? std::strerror(error) : "unknown error";
+    std::string reason = file_error_text(error, path);
     // An empty path is a VARNOK.CFG without a newsletter line.
-    std::string named = path.empty() ? "(none is named on line 2 of VARNOK.CFG)" : path;
-    end_process(exit_code, "\nvarnok: cannot " + action + " " + role + " " + named + ": " + reason + "\n");
+    const std::string what = "cannot " + action + " " + role + " ";
+    if (path.empty()) {
+        std::string line = "varnok: " + what + "(none is named on line 2 of VARNOK.CFG): " + reason;
+        end_process(exit_code, "\n" + line + "\n", line);
+    }
+    end_process(exit_code, "\nvarnok: " + what + path + ": " + reason + "\n",
+                "varnok: " + what + full_path(path) + ": " + reason);
 }
 
 void CheckedOutput::write(std::string_view text) {

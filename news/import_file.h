@@ -8,6 +8,7 @@
 // Import file, body file and templates are read 80 characters at a time.
 inline constexpr size_t kImportLineLimit = 81;
 
-// Opens the import file for reading; when there is none, shows the missing
-// import box and ends the run with fatal error 7.
+// Opens the import file for reading, only as a regular file and not through
+// a symbolic link; when there is none such, shows the missing import box and
+// ends the run with fatal error 7.
 void open_import_file(DosFile& file, const std::string& path);

@@ -42,7 +42,7 @@ char ask_yes_no() {
 // The operator's Y empties the file at once, before the new one exists.
 void empty_newsletter(const std::string& path) {
     DosFile file;
-    if (file.open(path, DosFile::Mode::write)) {
+    if (file.open(path, DosFile::Mode::write, DosFile::regular_only)) {
         errno = 0;
         if (!file.close()) end_on_file_failure(exit_code::failed, "empty", "the newsletter file", path, errno);
         return;
@@ -66,7 +66,7 @@ void ask_delete_previous(const std::string& path, bool quiet) {
 }
 
 // Returns when the operator wants a new newsletter; ends the run otherwise.
-void ask_create_new() {
+void ask_create_new(const std::string& path) {
     open_prompt_box(kPromptAttr, 9, 13);
     window_puts(kNotFound);
     window_puts(kCreateQuestion);
@@ -77,14 +77,15 @@ void ask_create_new() {
     open_prompt_box(kAdviceAttr, 16, 20);
     for (const char* line : kNotFoundAdvice) window_puts(line);
     close_run_files();
-    end_process(exit_code::failed);
+    end_process(exit_code::failed, "",
+                "varnok: no newsletter file at " + full_path(path) + ", and no new one was wanted; nothing was changed");
 }
 
 }  // namespace
 
 bool choose_earlier_pages_source(DosFile& source, const std::string& newsletter_path, bool quiet) {
     ask_delete_previous(newsletter_path, quiet);
-    if (source.open(newsletter_path, DosFile::Mode::read)) return true;
-    ask_create_new();
+    if (source.open(newsletter_path, DosFile::Mode::read, DosFile::regular_only)) return true;
+    ask_create_new(newsletter_path);
     return false;
 }

@@ -71,27 +71,27 @@ char ask_on_prompt(const char* question) {
     return answer;
 }
 
-// Takes a failed page's partial lines off again. Best effort: the run ends
-// with the error either way.
-bool cut_back(const std::string& path, long size) { return size >= 0 && truncate(path.c_str(), size) == 0; }
-
 // Appends the page to the import file: 15 lines of 71 characters, each with
 // CR LF. When a write fails the page's partial lines are taken off again, so
-// the file keeps exactly the pages saved before, and the run ends.
+// the file keeps exactly the pages saved before, and the run ends. The file
+// is appended to only as a regular file, never through a symbolic link.
 void append_page(const PageText& page) {
-    const std::string path = resolve_dos_path(the_run().paths.import_file);
+    const std::string& path = the_run().paths.import_file;
     DosFile file;
     OpenFileGuard guard(file);
-    if (!file.open(path, DosFile::Mode::append)) fatal_error(FatalError::file_problem);
+    if (!file.open(path, DosFile::Mode::append, DosFile::no_follow | DosFile::regular_only))
+        fatal_error(FatalError::file_problem, file_diagnostic("cannot append to the import file", path, errno));
     const long size_before = file.size();
+    // The cut goes through a descriptor of the same file, taken before the
+    // file is closed, so that nothing still buffered lands after the cut.
+    const int same_file = dup(file.fd());
     bool written = size_before >= 0;
     for (const auto& line : page) written = written && file.write(std::string(line.data()) + "\n");
     written = file.close() && written;
-    if (!written) {
-        // Closed first, so that nothing still buffered lands after the cut.
-        cut_back(path, size_before);
-        fatal_error(FatalError::file_problem);
-    }
+    int error = errno;
+    if (!written && same_file >= 0 && size_before >= 0) (void)ftruncate(same_file, size_before);
+    if (same_file >= 0) close(same_file);
+    if (!written) fatal_error(FatalError::file_problem, file_diagnostic("cannot append to the import file", path, error));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "news/checked_output.h"
 #include "news/import_file.h"
 #include "news/news_text.h"
+#include "run/board_lock.h"
 #include "run/run_end.h"
 
 namespace {
@@ -30,7 +31,7 @@ constexpr const char* kFoot = "</center>\n<hr>\n<center>\n\n</BODY>\n</HTML>\n";
 // default text in its place.
 void copy_template_or(const std::string& path, const char* default_text, CheckedOutput& out) {
     DosFile file;
-    if (!file.open(path, DosFile::Mode::read)) {
+    if (!file.open(path, DosFile::Mode::read, DosFile::regular_only)) {
         out.write(default_text);
         return;
     }
@@ -50,7 +51,8 @@ void write_web_page(const WebPageSources& sources, const std::string& path) {
     DosFile import;
     open_import_file(import, sources.import_file);
     FileReplacement page;
-    if (!page.begin(path)) fatal_error(FatalError::import_file_problem);
+    if (!page.begin(path, FileReplacement::NonRegular::write_in_place, record_temporary_file))
+        fatal_error(FatalError::import_file_problem, file_diagnostic("web page cannot be created at", path, errno));
     CheckedOutput out(page.file(), exit_code_of(FatalError::import_file_problem), "the web page", path);
     out.write(kHead);
     copy_template_or(sources.start_template, kDefaultStart, out);

@@ -1,17 +1,32 @@
 #include "run/run_end.h"
 
+#include "dosfs/dos_path.h"
+#include "dosfs/file_error.h"
 #include "kit/kit_error.h"
 #include "kit/screen_ops.h"
 #include "run/run_state.h"
 
-void end_process(int code, const std::string& message) { throw RunEnded{code, message}; }
+void end_process(int code, const std::string& message, const std::string& diagnostic) {
+    throw RunEnded{code, message, diagnostic};
+}
 
-void end_run() {
+namespace {
+void put_back_screen() {
     RunState& run = the_run();
     if (run.saved_screen) restore_screen(*run.saved_screen);
     set_cursor(run.saved_cursor_row, run.saved_cursor_col);
     show_cursor();
+}
+}  // namespace
+
+void end_run() {
+    put_back_screen();
     end_process(exit_code::done);
+}
+
+void end_untouched(int code, const std::string& diagnostic) {
+    put_back_screen();
+    end_process(code, "", diagnostic);
 }
 
 const char* fatal_error_message(FatalError error) {
@@ -25,6 +40,17 @@ const char* fatal_error_message(FatalError error) {
     return "Unknown error ";
 }
 
-void fatal_error(FatalError error) {
-    end_process(exit_code_of(error), "\n" + std::string(fatal_error_message(error)) + "\n");
+void fatal_error(FatalError error, const std::string& diagnostic) {
+    std::string message = fatal_error_message(error);
+    std::string line = diagnostic;
+    if (line.empty()) {
+        line = message;
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        line = "varnok: " + line;
+    }
+    end_process(exit_code_of(error), "\n" + message + "\n", line);
+}
+
+std::string file_diagnostic(const std::string& what, const std::string& path, int error) {
+    return "varnok: " + what + " " + full_path(path) + ": " + file_error_text(error, path);
 }

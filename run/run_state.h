@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "dosfs/file_identity.h"
+#include "dosfs/lock_file.h"
 #include "kit/platform.h"
 #include "kit/screen_model.h"
 
@@ -49,6 +51,17 @@ struct RunState {
 
     // The files a phase holds open while it waits for a key (open_files.h).
     std::vector<DosFile*> open_files;
+
+    // The locks of the board and of the work file (board_lock.h), and the
+    // lines of the board lock's record beyond its holder line.
+    LockFile board_lock, work_lock;
+    std::vector<std::string> lock_records;
+    // The body file as the run created it, so that the assembly reads no
+    // other file put in its place.
+    FileIdentity body_file;
+    // Lines for standard error that are no end of the run (what the run
+    // found left by a killed one), printed after the terminal is given back.
+    std::string notes;
 };
 
 RunState& the_run();

@@ -29,8 +29,10 @@ std::string base_name(const std::string& path) {
 }
 
 ViewOutcome export_file(const ViewCommand& command, DisplayDocument& document) {
+    // A regular file is replaced whole; a device or a pipe (/dev/stdout) is
+    // written in place.
     FileReplacement out;
-    if (!out.begin(command.output))
+    if (!out.begin(command.output, FileReplacement::NonRegular::write_in_place))
         return failure(view_exit::failed, "cannot write " + command.output + ": " + std::strerror(errno));
     bool written = command.action == ViewCommand::Action::html
                        ? write_html_export(document.scanner(), base_name(command.file), out.file())

@@ -6,6 +6,10 @@
 #include "support/board.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -38,8 +42,11 @@ const ConfigCase kCases[] = {
     {"Ctrl-Z ends the text", "r\nN\nB\n1\n\x1A" "5\n", "N", "B", 0},
     {"lone CRs vanish", "r\r\r\nN\rX\nB\n1\n2\n", "NX", "B", 2},
     {"78 characters read whole", "r\n" + line(78, 'n') + "\nB\n1\n2\n", line(78, 'n'), "B", 2},
-    // 79 or more: the first 79 are the value and the rest of the line is the next line.
-    {"79 characters push the rest down", "r\n" + line(79, 'n') + "\nB\n1\n2\n", line(79, 'n'), "", 0},
+    // 79 or more: the first 79 are the value and the rest of the line is the
+    // next line; but the newsletter path on line 2 is never cut.
+    {"79 characters on line 1 push the rest down", line(79, 'r') + "\nN\nB\n1\n2\n", "", "N", 0},
+    {"line 2 is read whole", "r\n" + line(79, 'n') + "\nB\n1\n2\n", line(79, 'n'), "B", 2},
+    {"a newsletter path of 5000 characters", "r\n/" + line(4999, 'n') + "\nB\n1\n2\n", "/" + line(4999, 'n'), "B", 2},
     {"binary bytes", std::string("r\n\x01\xFF\x80N\nB\0x\n1\n3\n", 15), "\x01\xFF\x80N", "B", 3},
 };
 
@@ -109,6 +116,26 @@ TEST(HomeDirectory, IsTheProgramPathWithoutItsFileName) {
     EXPECT_EQ(p.end_template, "/bbs/VKEND.HTM");
     EXPECT_EQ(p.web_page, "/bbs/");
     EXPECT_EQ(p.work_file, "NEWS.$$$");
+}
+
+TEST(HomeDirectory, ArgumentZeroWithoutADirectoryIsLookedUpInPathAsTheShellDid) {
+    TempBoard board;
+    std::filesystem::create_directories(board.path("bin"));
+    std::filesystem::create_directories(board.path("notexec"));
+    board.write("notexec/varnok", "");
+    board.write("bin/varnok", "");
+    chmod(board.path("bin/varnok").c_str(), 0755);
+    // A symlink in the board directory counts as its own directory.
+    ASSERT_EQ(symlink(board.path("bin/varnok").c_str(), board.path("varnok").c_str()), 0);
+    const std::string dirs = board.path("missing") + ":" + board.path("notexec") + ":" + board.home() + ":" + board.path("bin");
+    EXPECT_EQ(program_file_of("varnok", dirs), board.home() + "/varnok");
+    EXPECT_EQ(home_directory_of(program_file_of("varnok", dirs)), board.home() + "/");
+    EXPECT_EQ(program_file_of("varnok", board.path("bin")), board.path("bin") + "/varnok");
+    // An empty entry is the current directory (the board, in this test).
+    EXPECT_EQ(program_file_of("varnok", ":/nonexistent"), "./varnok");
+    EXPECT_EQ(program_file_of("varnok", "/nonexistent"), "varnok");
+    EXPECT_EQ(program_file_of("./varnok", dirs), "./varnok");
+    EXPECT_EQ(program_file_of("/opt/bbs/varnok", dirs), "/opt/bbs/varnok");
 }
 
 TEST(DateStamp, ElevenCharactersWithTheDayInTwoColumns) {

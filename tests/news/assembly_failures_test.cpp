@@ -1,6 +1,7 @@
 // Every way the conversion and the assembly can fail: the box, the message
 // and the exit code, and the files left behind. The newsletter stays whole.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -91,15 +92,16 @@ TEST_F(FailureTest, FilesThatCannotBeCreatedAreFatalErrorSevenAndLeaveTheNewslet
     }
 }
 
+// The web page keeps its symbolic link, so a link to /dev/full is a full
+// disk for it; the body file and the work file are never written through a
+// link (below), and their full disk is in tests/tmux/import_runs_test.sh.
 TEST_F(FailureTest, AFullDiskEndsTheRunNamingTheFileAndTheOldNewsletterStaysWhole) {
     struct Case {
         std::string file;
         int exit_code;
         std::string role;
     } cases[] = {
-        {kBody, 7, "the body file"},
         {kWeb, 7, "the web page"},
-        {"NEWS.$$$", 7, "the work file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -111,9 +113,59 @@ TEST_F(FailureTest, AFullDiskEndsTheRunNamingTheFileAndTheOldNewsletterStaysWhol
         EXPECT_NE(out.message.find("cannot write " + c.role), std::string::npos) << out.message;
         EXPECT_NE(out.message.find(c.file), std::string::npos) << out.message;
         EXPECT_NE(out.message.find("No space left on device"), std::string::npos) << out.message;
+        EXPECT_EQ(out.diagnostic, "varnok: cannot write " + c.role + " " + board.path(c.file) +
+                                      ": No space left on device\n");
         EXPECT_TRUE(board.exists(kImport));
         board.remove(c.file);
         EXPECT_EQ(board.read("NEWS.BBS"), kOld);
+    }
+}
+
+// Whoever may write into DISP/ or the current directory must not make the
+// run write or publish another file: the run's own scratch files are made
+// fresh in place of a link, and a linked import file is refused.
+TEST_F(FailureTest, LinksPutInPlaceOfTheRunsOwnFilesAreNotFollowed) {
+    const std::string kVictim = "private.txt", kSecret = "the sysop's private text\r\n";
+    for (const std::string& file : {kBody, std::string("NEWS.$$$")}) {
+        SCOPED_TRACE(file);
+        board.write(kVictim, kSecret);
+        board.write(kImport, "The operator's news\r\n");
+        board.remove(file);
+        ASSERT_EQ(symlink(board.path(kVictim).c_str(), board.path(file).c_str()), 0);
+        RunOutcome out = import();
+        EXPECT_EQ(out.exit_code, 0) << out.message << out.diagnostic;
+        EXPECT_EQ(board.read(kVictim), kSecret);
+        EXPECT_FALSE(board.exists(file));
+        EXPECT_NE(board.read("NEWS.BBS").find("The operator's news"), std::string::npos);
+    }
+
+    board.write("NEWS.BBS", kOld);
+    board.write(kWeb, kOldWeb);
+    board.remove(kImport);
+    ASSERT_EQ(symlink(board.path(kVictim).c_str(), board.path(kImport).c_str()), 0);
+    RunOutcome out = import();
+    EXPECT_EQ(out.exit_code, 7);
+    EXPECT_EQ(out.message, "\nProblem with import File!!!! \n");
+    EXPECT_EQ(out.diagnostic, "varnok: import file cannot be read at " + board.path(kImport) +
+                                  ": a symbolic link, which the run does not follow for its own files\n");
+    EXPECT_EQ(board.read("NEWS.BBS"), kOld);
+    EXPECT_EQ(board.read(kWeb), kOldWeb);
+    EXPECT_EQ(board.read(kVictim), kSecret);
+}
+
+TEST_F(FailureTest, ANewsletterThatIsNoRegularFileIsRefusedBeforeAnythingIsWritten) {
+    ASSERT_EQ(mkfifo(board.path("fifo").c_str(), 0644), 0);
+    for (const char* path : {"/dev/zero", "/dev/null", "fifo", "HTTP"}) {
+        SCOPED_TRACE(path);
+        board.write_config(path, "Board", 5);
+        RunOutcome out = import();
+        EXPECT_EQ(out.exit_code, 1);
+        EXPECT_NE(out.diagnostic.find("the newsletter file cannot be used at "), std::string::npos) << out.diagnostic;
+        EXPECT_NE(out.diagnostic.find("not a regular file"), std::string::npos) << out.diagnostic;
+        EXPECT_EQ(board.read(kImport), "The operator's news\r\n");
+        EXPECT_EQ(board.read(kWeb), kOldWeb);
+        EXPECT_FALSE(board.exists(kBody));
+        EXPECT_FALSE(board.exists("NEWS.$$$"));
     }
 }
 

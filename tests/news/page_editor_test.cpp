@@ -311,6 +311,21 @@ TEST_F(EditorTest, AnImportFileThatCannotBeOpenedEndsTheRunWithCodeSix) {
     EXPECT_EQ(ended->message, "\nProblem with File!!!! \n");
 }
 
+TEST_F(EditorTest, AnImportFileLinkedToAnotherFileIsNotAppendedTo) {
+    board.write("private.txt", "private\r\n");
+    ASSERT_EQ(symlink(board.path("private.txt").c_str(), board.path(kImport).c_str()), 0);
+    terminal.type_text("news");
+    terminal.type(key::f4);
+    terminal.type(kY);
+    std::optional<RunEnded> ended = edit();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->exit_code, 6);
+    EXPECT_EQ(ended->message, "\nProblem with File!!!! \n");
+    EXPECT_EQ(ended->diagnostic, "varnok: cannot append to the import file " + board.path(kImport) +
+                                     ": a symbolic link, which the run does not follow for its own files");
+    EXPECT_EQ(board.read("private.txt"), "private\r\n");
+}
+
 // Lowers the process's file size limit for one test, so that a write fails
 // as on a full disk.
 class FileSizeLimit {
@@ -347,6 +362,8 @@ TEST_F(EditorTest, AFailedWriteEndsTheRunWithCodeSixAndKeepsThePagesSavedBefore)
     ASSERT_TRUE(ended);
     EXPECT_EQ(ended->exit_code, 6);
     EXPECT_EQ(ended->message, "\nProblem with File!!!! \n");
+    EXPECT_EQ(ended->diagnostic,
+              "varnok: cannot append to the import file " + board.path(kImport) + ": File too large");
     EXPECT_EQ(import_file(), page({"kept"}));
 }
 

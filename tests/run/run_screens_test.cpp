@@ -2,6 +2,7 @@
 // and the ends of a run that leave a box on the screen.
 #include "kit/screen_ops.h"
 #include "kit/window.h"
+#include "run/run_end.h"
 #include "run/run_state.h"
 #include "run/screens.h"
 #include "support/board.h"
@@ -123,11 +124,28 @@ TEST_F(RunEndsTest, HelpRequestShowsWelcomeThenUsageBoxWithTheErrorMelody) {
     }
 }
 
+TEST_F(RunEndsTest, HelpRequestWithoutATerminalPrintsTheUsageText) {
+    board.write_config("NEWS.BBS", "Board", 5);
+    HeadlessTerminal no_tty(false);
+    VirtualClock clock;
+    RecordingSpeaker speaker(clock);
+    RunOutcome out = run_program({board.program(), "/H"}, no_tty, clock, speaker);
+    EXPECT_EQ(out.exit_code, 0);
+    EXPECT_EQ(out.diagnostic, "");
+    EXPECT_NE(out.message.find(" Usage:  VARNOKE [/Q]  (enter)  \n"), std::string::npos) << out.message;
+    EXPECT_NE(out.message.find("/Q is QUIET mode. No Sound."), std::string::npos);
+}
+
 TEST_F(RunEndsTest, MissingConfigurationShowsItsBoxEvenForAHelpRequest) {
     for (std::vector<std::string> args : {std::vector<std::string>{}, {"/H"}, {"/I"}}) {
         HeadlessRun run;
         RunOutcome out = run.run(board.program(), args);
-        EXPECT_EQ(out.exit_code, 0);
+        // A scheduled run on a board without its configuration did nothing:
+        // it must not report success.
+        EXPECT_EQ(out.exit_code, exit_code::no_configuration);
+        EXPECT_EQ(out.message, "");
+        EXPECT_EQ(out.diagnostic,
+                  "varnok: configuration file not found at " + board.path("VARNOK.CFG") + ": No such file or directory\n");
         EXPECT_EQ(run.speaker.events, kErrorMelody);
         EXPECT_TRUE(run.clock.pauses.empty());
         const ScreenModel& s = kit().screen;
@@ -152,6 +170,7 @@ TEST_F(RunEndsTest, ACommandLineThatIsNoSwitchIsRefusedAndTouchesNoFile) {
         HeadlessRun run;
         RunOutcome out = run.run(board.program(), args);
         EXPECT_EQ(out.exit_code, 1) << args[0];
+        EXPECT_NE(out.diagnostic.find("varnok: no such switch: "), std::string::npos) << out.diagnostic;
         EXPECT_EQ(run.speaker.events, kErrorMelody);
         EXPECT_EQ(screen_text(kit().screen, 9, 11, 32), " Usage:  VARNOKE [/Q]  (enter)  ");
         EXPECT_EQ(board.read("DISP/IMPORT.$$$"), "news\r\n");

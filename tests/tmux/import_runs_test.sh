@@ -98,7 +98,7 @@ import file gone for the second pass|:|LD_PRELOAD=@SHIM@ VK_FAIL_OPEN=IMPORT.$$$
 web page cannot be created|rm -r HTTP|NO_FAULT=1|7|Problem with import File!!!! |DISP/VKBODY.$$$ DISP/IMPORT.$$$|
 body file gone before the assembly|:|LD_PRELOAD=@SHIM@ VK_FAIL_OPEN=VKBODY.$$$:2|1||DISP/IMPORT.$$$|NEWS.$$$
 work file cannot be created|mkdir 'NEWS.$$$'|NO_FAULT=1|7|Problem with import File!!!! |DISP/VKBODY.$$$ DISP/IMPORT.$$$|
-work file cannot be read back|:|LD_PRELOAD=@SHIM@ VK_FAIL_OPEN=NEWS.$$$:2|1|  *** Problem with Temporary Newsletter ||DISP/VKBODY.$$$ DISP/IMPORT.$$$ NEWS.$$$
+work file cannot be read back|:|LD_PRELOAD=@SHIM@ VK_FAIL_SEEK=NEWS.$$$|1|  *** Problem with Temporary Newsletter ||DISP/VKBODY.$$$ DISP/IMPORT.$$$ NEWS.$$$
 newsletter directory missing|printf 'r\r\nNO/DIR/NEWS.BBS\r\nB\r\n0\r\n5\r\n' >VARNOK.CFG|NO_FAULT=1|1|cannot open the newsletter file NO/DIR/NEWS.BBS|DISP/IMPORT.$$$ DISP/VKBODY.$$$|
 disk full while the newsletter is copied|:|LD_PRELOAD=@SHIM@ VK_FAIL_COPY=/.NEWS.BBS.|1|cannot write the newsletter file NEWS.BBS: No space left on device|DISP/IMPORT.$$$|
 newsletter cannot be synced|:|LD_PRELOAD=@SHIM@ VK_FAIL_FSYNC=/.NEWS.BBS.|1|cannot write the newsletter file NEWS.BBS: Input/output error|DISP/IMPORT.$$$|

@@ -1,0 +1,17 @@
+// Why a file of the run could not be used, in words for the operator: the
+// system's reason, and the program's own reasons for files it refuses.
+#pragma once
+
+#include <string>
+
+namespace file_error {
+// errno values of the program's own, above every system error number.
+inline constexpr int symbolic_link = 0x10001;      // a symbolic link where the run's own file must be
+inline constexpr int not_regular_file = 0x10002;   // a device, FIFO, socket or directory
+inline constexpr int replaced = 0x10003;           // another file now has the name of one the run made
+}  // namespace file_error
+
+// The reason for `error` about `path`: strerror's text, the kind of file
+// for one that is not regular, and "no inodes left" when a full file
+// system has run out of inodes rather than blocks.
+std::string file_error_text(int error, const std::string& path);

@@ -1,0 +1,16 @@
+// Which file a descriptor or a name stands for: device and inode, so that a
+// run can tell its own file from another one put under the same name.
+#pragma once
+
+#include <string>
+
+struct FileIdentity {
+    unsigned long long device = 0, inode = 0;
+    bool known() const { return inode != 0; }
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The file open on `fd`; unknown when fstat fails.
+FileIdentity identity_of(int fd);
+// The file `path` names, symbolic links followed; unknown when there is none.
+FileIdentity identity_of(const std::string& path);

@@ -1,0 +1,124 @@
+// The board lock in whole runs: a lock held elsewhere ends the run untouched
+// with exit code 3 and the holder named; the record a killed run left is
+// completed by the next run, which publishes nothing twice.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "run/board_lock.h"
+#include "run/run_end.h"
+#include "support/board.h"
+#include "support/headless_run.h"
+
+namespace {
+
+const std::string kImport = "DISP/IMPORT.$$$", kBody = "DISP/VKBODY.$$$";
+const std::string kOld = "@CLS@ \r\n@0B@ old\r\n@N@@PAUSE@ \r\n";
+
+class BoardLockTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv(kLockWaitVariable, "0", 1);
+        board.write_config("NEWS.BBS", "Board", 5);
+        board.write("NEWS.BBS", kOld);
+        board.write(kImport, "The news\r\n");
+    }
+    void TearDown() override { unsetenv(kLockWaitVariable); }
+    RunOutcome import() { return HeadlessRun().run(board.program(), {"/I"}); }
+
+    // "<device>\t<inode>\t<size>\t<change time>" of a board file, as the
+    // record gives it.
+    std::string identity(const std::string& name) const {
+        struct stat st;
+        if (stat(board.path(name).c_str(), &st) != 0) return "0\t0\t0\t0";
+        return std::to_string(st.st_dev) + "\t" + std::to_string(st.st_ino) + "\t" + std::to_string(st.st_size) +
+               "\t" + std::to_string(st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec);
+    }
+    // The record of a run killed while publishing, whose new newsletter is
+    // the file `published_as`.
+    std::string publishing_record(const std::string& published_as) const {
+        std::string id = identity(published_as);
+        id = id.substr(0, id.find('\t', id.find('\t') + 1));   // device and inode
+        return "run\t4242\timport mode\t" + board.home() + "\n" +
+               "publish\t" + id + "\t-1\t-1\t" + board.path("NEWS.BBS") + "\n" +
+               "remove\t" + identity(kImport) + "\t" + board.path(kImport) + "\n" +
+               "remove\t" + identity(kBody) + "\t" + board.path(kBody) + "\n" + "end\n";
+    }
+
+    TempBoard board;
+};
+
+TEST_F(BoardLockTest, ALockHeldByAnotherRunEndsTheRunUntouchedNamingTheHolder) {
+    for (const std::string& lock : {std::string(kBoardLockName), std::string(kWorkLockName)}) {
+        SCOPED_TRACE(lock);
+        board.write(lock, "run\t4242\tedit mode\t/srv/bbs/\nend\n");
+        int held = open(board.path(lock).c_str(), O_RDWR);
+        ASSERT_EQ(flock(held, LOCK_EX), 0);
+        HeadlessRun run;
+        RunOutcome out = run.run(board.program(), {"/I"});
+        close(held);
+        EXPECT_EQ(out.exit_code, exit_code::board_busy);
+        EXPECT_EQ(out.message, "");
+        const std::string held_what =
+            lock == kBoardLockName ? "the board " + board.home() + " is in use by run 4242 (edit mode)"
+                                   : "the work file " + board.path("NEWS.$$$") +
+                                         " is in use by run 4242 (edit mode) of the board /srv/bbs/";
+        EXPECT_EQ(out.diagnostic, "varnok: " + held_what + "; gave up after 0 seconds (" +
+                                      kLockWaitVariable + " sets the wait)\n");
+        EXPECT_TRUE(run.terminal.restored_shell());
+        EXPECT_TRUE(run.clock.pauses.empty());
+        EXPECT_EQ(board.read("NEWS.BBS"), kOld);
+        EXPECT_EQ(board.read(kImport), "The news\r\n");
+        EXPECT_FALSE(board.exists("HTTP/NEWSLTR.HTM"));
+    }
+}
+
+TEST_F(BoardLockTest, NewsThatAKilledRunPublishedIsNotPublishedAgain) {
+    board.write(kBody, "framed news\r\n");
+    board.write(kBoardLockName, publishing_record("NEWS.BBS"));
+    RunOutcome out = import();
+    EXPECT_EQ(out.exit_code, 7);   // its import file is gone now, as after a finished run
+    EXPECT_NE(out.diagnostic.find("varnok: run 4242 (import mode) was stopped after it had published its news"),
+              std::string::npos)
+        << out.diagnostic;
+    EXPECT_EQ(board.read("NEWS.BBS"), kOld);
+    EXPECT_FALSE(board.exists(kImport));
+    EXPECT_FALSE(board.exists(kBody));
+}
+
+TEST_F(BoardLockTest, NewsThatAKilledRunDidNotPublishIsPublishedOnce) {
+    board.write(".NEWS.BBS.Ab12Cd", "half a newsletter");
+    board.write(".NEWS.BBS.Zz99Zz", "not named in the record");
+    // The record names the temporary file; the newsletter is still the old one.
+    std::string record = publishing_record(".NEWS.BBS.Ab12Cd");
+    record.insert(record.find('\n') + 1, "temporary\t" + board.path(".NEWS.BBS.Ab12Cd") + "\n");
+    board.write(kBoardLockName, record);
+    RunOutcome out = import();
+    EXPECT_EQ(out.exit_code, 0) << out.diagnostic;
+    EXPECT_EQ(out.diagnostic, "");
+    std::string news = board.read("NEWS.BBS");
+    EXPECT_EQ(news.find("The news"), news.rfind("The news"));
+    EXPECT_NE(news.find("The news"), std::string::npos);
+    EXPECT_FALSE(board.exists(".NEWS.BBS.Ab12Cd"));
+    EXPECT_TRUE(board.exists(".NEWS.BBS.Zz99Zz"));   // no file of this board's runs
+    // A finished run leaves only its holder line.
+    std::string left = board.read(kBoardLockName);
+    EXPECT_EQ(left.substr(left.find('\n') + 1), "end\n");
+}
+
+TEST_F(BoardLockTest, AFileOfTheSameNameThatIsNotTheOneRecordedIsKept) {
+    // The companion program wrote new news, of the same length, after the
+    // killed run published.
+    board.write(kBoardLockName, publishing_record("NEWS.BBS"));
+    board.remove(kImport);
+    board.write(kImport, "Newer new\r\n");
+    RunOutcome out = import();
+    EXPECT_EQ(out.exit_code, 0) << out.diagnostic;
+    EXPECT_NE(board.read("NEWS.BBS").find("Newer new"), std::string::npos);
+}
+
+}  // namespace

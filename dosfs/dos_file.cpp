@@ -297,5 +297,9 @@ bool DosFile::close() {
     flush();
     if (::close(fd_) != 0 && !failed_) failed_ = true;
     fd_ = -1;
+    // The buffers go with the file: a run keeps few of them at any time.
+    std::string().swap(in_);
+    std::string().swap(out_);
+    in_pos_ = in_end_ = 0;
     return !failed_;
 }

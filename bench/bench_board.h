@@ -25,11 +25,13 @@ inline std::filesystem::path default_binary() {
 }
 
 struct Board {
-    // `config` is the whole VARNOK.CFG; "$HOME/" in it stands for the board.
-    Board(const std::filesystem::path& binary, const std::string& config) {
+    // `config` is the whole VARNOK.CFG; "$HOME/" in it stands for the board,
+    // which is made in `parent`.
+    Board(const std::filesystem::path& binary, const std::string& config,
+          const std::filesystem::path& parent = "/tmp") {
         namespace fs = std::filesystem;
-        char pattern[] = "/tmp/varnoke-bench-XXXXXX";
-        if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
+        std::string pattern = (parent / "varnoke-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed in " + parent.string());
         home = pattern;
         fs::create_directories(home / "DISP");
         fs::create_directories(home / "HTTP");

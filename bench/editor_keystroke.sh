@@ -1,7 +1,8 @@
 #!/bin/bash
 # Builds varnok and the editor keystroke driver, then counts the bytes the
-# terminal receives for each character typed into the page editor (goal:
-# under 40 a keystroke, no full-screen redraw). Exits non-zero when missed.
+# terminal receives for each character typed into the page editor and for a
+# full redraw (goal: a median of at most 4 bytes a typed character, no
+# keystroke that redraws the screen). Exits non-zero when missed.
 #   bash bench/editor_keystroke.sh [build-dir]      (default: build)
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)

@@ -1,13 +1,16 @@
 // What the terminal receives for one character typed into the page editor:
 // the built program runs in edit mode on an 80 x 25 pseudo-terminal, a line
 // of news is typed one character at a time, and the bytes written back after
-// each key are counted. Goal: under 40 bytes a keystroke on average, and no
-// keystroke that redraws the whole screen.
+// each key are counted; then the terminal is made one column wider, which
+// redraws the whole screen, and those bytes are counted too. Goal: a median
+// of at most 4 bytes a typed character, no keystroke that redraws the whole
+// screen, and a full redraw of about 2 bytes a cell.
 //
 //   editor_keystroke_bench [path-to-varnok]     (default: ../varnok from here)
 //
 // Prints the figures; exits 1 when the goal is missed or the run fails.
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,7 +33,7 @@ using Steady = std::chrono::steady_clock;
 
 namespace {
 
-constexpr double kBytesGoal = 40;
+constexpr size_t kMedianGoal = 4;
 // More than this for one key is taken as a redraw of the whole screen (the
 // screen holds 2,000 cells; one full line of the editor is 71).
 constexpr size_t kFullRedrawBytes = 1000;
@@ -99,6 +102,12 @@ int run(const fs::path& binary) {
     }
     send(master, "\r");   // Enter: the field left and the field reached change attribute
     size_t line_change = read_until_quiet(master, 1000, 40).size();
+    size.ws_col = 81;   // a size change: the screen is drawn again whole
+    ioctl(master, TIOCSWINSZ, &size);
+    size_t redraw = read_until_quiet(master, 1000, 100).size();
+    size.ws_col = 80;
+    ioctl(master, TIOCSWINSZ, &size);
+    read_until_quiet(master, 1000, 100);
     send(master, "\x1bOS");   // F4
     read_until(master, "Save this information?", 5000);
     send(master, "\r");
@@ -114,13 +123,16 @@ int run(const fs::path& binary) {
     size_t redraws = static_cast<size_t>(std::count_if(bytes.begin(), bytes.end(), [](size_t b) { return b > kFullRedrawBytes; }));
     std::printf("editor keystrokes on an 80 x 25 pty (TERM=xterm-256color), %zu characters typed\n", bytes.size());
     std::printf("  opening screens until the edit window: %zu bytes\n", opening.size());
-    std::printf("  bytes a keystroke: mean %.1f, median %zu, min %zu, max %zu (goal: mean under %.0f)\n", mean,
-                sorted[sorted.size() / 2], sorted.front(), sorted.back(), kBytesGoal);
+    const size_t median = sorted[sorted.size() / 2];
+    std::printf("  bytes a keystroke: mean %.1f, median %zu, min %zu, max %zu (goal: median at most %zu)\n", mean,
+                median, sorted.front(), sorted.back(), kMedianGoal);
     std::printf("  keystrokes with a full-screen redraw: %zu\n", redraws);
     std::printf("  Enter to the next line: %zu bytes\n", line_change);
+    std::printf("  full redraw after a size change: %zu bytes, %.2f a cell of the 80 x 25 screen\n", redraw,
+                static_cast<double>(redraw) / (80 * 25));
     bool ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!ended) std::printf("  the run did not end with exit code 0\n");
-    return ended && mean < kBytesGoal && redraws == 0 ? 0 : 1;
+    return ended && median <= kMedianGoal && redraws == 0 ? 0 : 1;
 }
 
 }  // namespace

@@ -10,24 +10,27 @@
 
 #include "dosfs/dos_path.h"
 #include "dosfs/file_error.h"
+#include "dosfs/text_scan.h"
 
 namespace {
 
-struct OpenMode {
-    int flags;
-    const char* stdio;
-};
+// Reads of 64 KiB and writes of up to 64 KiB: a newsletter of hundreds of
+// megabytes in few system calls, and a buffer that holds many whole lines.
+constexpr size_t kReadBlock = 1 << 16;
+constexpr size_t kWriteBlock = 1 << 16;
+constexpr size_t kNoChange = static_cast<size_t>(-1);
 
-OpenMode open_mode_of(DosFile::Mode mode) {
+int open_flags(DosFile::Mode mode) {
     switch (mode) {
+        case DosFile::Mode::write: return O_WRONLY | O_CREAT | O_TRUNC;
+        case DosFile::Mode::write_read: return O_RDWR | O_CREAT | O_TRUNC;
+        case DosFile::Mode::append: return O_WRONLY | O_CREAT | O_APPEND;
+        // Nothing is written through it; reading starts at the beginning.
+        case DosFile::Mode::append_read: return O_RDWR | O_CREAT | O_APPEND;
         case DosFile::Mode::read:
-        case DosFile::Mode::read_binary: return {O_RDONLY, "rb"};
-        case DosFile::Mode::write: return {O_WRONLY | O_CREAT | O_TRUNC, "wb"};
-        case DosFile::Mode::write_read: return {O_RDWR | O_CREAT | O_TRUNC, "w+b"};
-        case DosFile::Mode::append: return {O_WRONLY | O_CREAT | O_APPEND, "ab"};
-        case DosFile::Mode::append_read: return {O_RDWR | O_CREAT | O_APPEND, "a+b"};
+        case DosFile::Mode::read_binary: break;
     }
-    return {O_RDONLY, "rb"};
+    return O_RDONLY;
 }
 
 bool is_symbolic_link(const std::string& path) {
@@ -43,8 +46,7 @@ bool is_other_than_regular(const std::string& path) {
 // The descriptor for `path`, or -1 with errno set (file_error's own codes
 // for a symbolic link and a file that is not regular).
 int open_descriptor(const std::string& path, DosFile::Mode mode, unsigned options) {
-    OpenMode how = open_mode_of(mode);
-    int flags = how.flags | O_CLOEXEC | O_NOCTTY;
+    int flags = open_flags(mode) | O_CLOEXEC | O_NOCTTY;
     if (options & DosFile::fresh) flags = (flags & ~O_TRUNC) | O_CREAT | O_EXCL;
     if (options & DosFile::no_follow) flags |= O_NOFOLLOW;
     const bool no_wait = options & (DosFile::regular_only | DosFile::no_wait);
@@ -73,95 +75,127 @@ int open_descriptor(const std::string& path, DosFile::Mode mode, unsigned option
 }  // namespace
 
 DosFile::~DosFile() {
-    if (file_) std::fclose(file_);
+    if (fd_ >= 0) ::close(fd_);
 }
 
 bool DosFile::open(const std::string& path, Mode mode, unsigned options) {
-    if (file_) close();
-    int fd = open_descriptor(resolve_dos_path(path), mode, options);
-    if (fd >= 0) {
-        file_ = fdopen(fd, open_mode_of(mode).stdio);
-        if (!file_) {
-            int error = errno;
-            ::close(fd);
-            errno = error;
-        }
-    }
+    if (fd_ >= 0) close();
+    fd_ = open_descriptor(resolve_dos_path(path), mode, options);
     mode_ = mode;
     failed_ = false;
     at_end_ = false;
+    line_start_ = true;
     in_pos_ = in_end_ = 0;
     base_ = 0;
-    if (file_ && mode == Mode::append_read) std::rewind(file_);
-    // Big writes: a newsletter of hundreds of megabytes in few system calls.
-    constexpr size_t kWriteBlock = 1 << 16;
-    if (file_ && (mode == Mode::write || mode == Mode::write_read || mode == Mode::append))
-        std::setvbuf(file_, nullptr, _IOFBF, kWriteBlock);
-    return file_ != nullptr;
+    change_at_ = kNoChange;
+    out_.clear();
+    return fd_ >= 0;
 }
 
 bool DosFile::fill() {
-    constexpr size_t kReadBlock = 1 << 16;
     if (in_.size() < kReadBlock) in_.resize(kReadBlock);
     base_ += static_cast<long>(in_end_);
-    in_pos_ = 0;
-    in_end_ = std::fread(in_.data(), 1, in_.size(), file_);
-    return in_end_ != 0;
+    in_pos_ = in_end_ = 0;
+    change_at_ = kNoChange;
+    for (;;) {
+        ssize_t n = ::read(fd_, in_.data(), in_.size());
+        if (n < 0 && errno == EINTR) continue;
+        in_end_ = n > 0 ? static_cast<size_t>(n) : 0;
+        return in_end_ != 0;
+    }
 }
 
 // Moves text-mode characters from the buffer into `out` until `room` of them
-// are taken, a line feed is taken, or the buffer runs dry. A Ctrl-Z ends the
-// file; CRs are dropped and take no room.
-void DosFile::take_text(std::string& out, size_t room) {
+// are taken, a line feed is taken, or the buffer runs dry; one scan finds
+// each stop. A Ctrl-Z ends the file; CRs are dropped and take no room.
+// True when the line feed was taken.
+bool DosFile::take_text(std::string& out, size_t room) {
+    while (room > 0 && buffered() > 0) {
+        const char* start = in_.data() + in_pos_;
+        size_t span = std::min(buffered(), room);
+        size_t run = text_scan::find_line_stop(start, span);
+        out.append(start, run);
+        room -= run;
+        in_pos_ += run;
+        if (run == span) return false;
+        if (start[run] == kCtrlZ) {
+            at_end_ = true;
+            return false;
+        }
+        ++in_pos_;
+        if (start[run] == '\r' && buffered() > 0 && in_[in_pos_] == '\n') ++in_pos_;
+        else if (start[run] == '\r') continue;
+        out += '\n';
+        return true;
+    }
+    return false;
+}
+
+bool DosFile::take_binary(std::string& out, size_t room) {
     const char* start = in_.data() + in_pos_;
     size_t span = std::min(buffered(), room);
-    if (const void* lf = std::memchr(start, '\n', span))
-        span = static_cast<size_t>(static_cast<const char*>(lf) - start) + 1;
-    if (const void* z = std::memchr(start, kCtrlZ, span)) {
-        span = static_cast<size_t>(static_cast<const char*>(z) - start);
-        at_end_ = true;
-    }
-    const char* end = start + span;
-    for (const char* p = start; p < end;) {
-        const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)));
-        const char* stop = cr ? cr : end;
-        out.append(p, static_cast<size_t>(stop - p));
-        p = cr ? cr + 1 : end;
-    }
+    const void* lf = std::memchr(start, '\n', span);
+    if (lf) span = static_cast<size_t>(static_cast<const char*>(lf) - start) + 1;
+    out.append(start, span);
     in_pos_ += span;
+    return lf != nullptr;
 }
 
 bool DosFile::read_line(std::string& out, size_t limit) {
     out.clear();
-    if (!file_ || at_end_ || limit < 2) return false;
-    const bool text = mode_ != Mode::read_binary;
-    while (!at_end_ && out.size() + 1 < limit) {
+    if (fd_ < 0 || at_end_ || limit < 2) return false;
+    bool line_end = false;
+    while (!at_end_ && !line_end && out.size() + 1 < limit) {
         if (buffered() == 0 && !fill()) {
             at_end_ = true;
             break;
         }
         size_t room = limit - 1 - out.size();
-        if (text) {
-            take_text(out, room);
-        } else {
-            const char* start = in_.data() + in_pos_;
-            size_t span = std::min(buffered(), room);
-            if (const void* lf = std::memchr(start, '\n', span))
-                span = static_cast<size_t>(static_cast<const char*>(lf) - start) + 1;
-            out.append(start, span);
-            in_pos_ += span;
-        }
-        if (!out.empty() && out.back() == '\n') break;
+        line_end = mode_ == Mode::read_binary ? take_binary(out, room) : take_text(out, room);
     }
+    line_start_ = line_end;
     return !out.empty();
 }
 
+std::string_view DosFile::unchanged_lines() {
+    if (fd_ < 0 || at_end_ || !line_start_ || mode_ == Mode::read_binary) return {};
+    // The line that text mode changes goes through read_line first.
+    if (change_at_ != kNoChange && in_pos_ <= change_at_) return {};
+    for (;;) {
+        size_t change = 0;
+        size_t lines = text_scan::unchanged_lines(in_.data() + in_pos_, buffered(), change);
+        if (lines > 0 || change < buffered()) {
+            change_at_ = change < buffered() ? in_pos_ + change : kNoChange;
+            return {in_.data() + in_pos_, lines};
+        }
+        // No whole line in the buffer yet: its start moves to the front and
+        // the rest of the buffer is read, unless the line fills it already.
+        if (in_.size() < kReadBlock) in_.resize(kReadBlock);
+        if (in_pos_ == 0 && in_end_ == in_.size()) return {};
+        std::memmove(in_.data(), in_.data() + in_pos_, buffered());
+        base_ += static_cast<long>(in_pos_);
+        in_end_ -= in_pos_;
+        in_pos_ = 0;
+        ssize_t n;
+        do n = ::read(fd_, in_.data() + in_end_, in_.size() - in_end_);
+        while (n < 0 && errno == EINTR);
+        if (n <= 0) return {};
+        in_end_ += static_cast<size_t>(n);
+    }
+}
+
+void DosFile::skip(size_t count) {
+    in_pos_ += std::min(count, buffered());
+    line_start_ = in_pos_ == 0 || in_[in_pos_ - 1] == '\n';
+}
+
 int DosFile::get_slow() {
-    while (file_ && !at_end_) {
+    while (fd_ >= 0 && !at_end_) {
         if (buffered() == 0 && !fill()) break;
         int c = static_cast<unsigned char>(in_[in_pos_++]);
         if (mode_ != Mode::read_binary && c == kCtrlZ) break;
         if (mode_ != Mode::read_binary && c == '\r') continue;
+        line_start_ = c == '\n';
         return c;
     }
     at_end_ = true;
@@ -169,71 +203,103 @@ int DosFile::get_slow() {
 }
 
 void DosFile::unget(int c) {
-    if (!file_ || c == EOF) return;
+    if (fd_ < 0 || c == EOF) return;
     if (in_pos_ == 0) {
         in_.insert(in_.begin(), static_cast<char>(c));
         ++in_end_;
         --base_;
+        if (change_at_ != kNoChange) ++change_at_;
     } else {
         in_[--in_pos_] = static_cast<char>(c);
     }
     at_end_ = false;
+    line_start_ = false;
+}
+
+bool DosFile::write_out(const char* data, size_t size) {
+    while (size > 0 && !failed_) {
+        ssize_t n = ::write(fd_, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            failed_ = true;
+            break;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return !failed_;
+}
+
+// Into the write buffer; what does not fit goes out first. A block of
+// lines half as big as the buffer or more goes out as it is, with nothing
+// to copy, when the buffer is empty.
+void DosFile::put(const char* data, size_t size) {
+    if (out_.size() + size > kWriteBlock) {
+        write_out(out_.data(), out_.size());
+        out_.clear();
+    }
+    if (out_.empty() && size >= kWriteBlock / 2) {
+        write_out(data, size);
+        return;
+    }
+    if (out_.capacity() < kWriteBlock) out_.reserve(kWriteBlock);
+    out_.append(data, size);
 }
 
 bool DosFile::write(std::string_view text) {
-    if (!file_ || failed_) return false;
-    std::string_view data = text;
-    if (mode_ != Mode::read_binary) {
-        // Whole runs between line feeds are copied at once.
-        out_buffer_.clear();
-        size_t from = 0;
-        for (size_t lf; (lf = text.find('\n', from)) != std::string_view::npos; from = lf + 1)
-            out_buffer_.append(text.data() + from, lf - from).append("\r\n");
-        out_buffer_.append(text.data() + from, text.size() - from);
-        data = out_buffer_;
+    if (fd_ < 0 || failed_) return false;
+    if (mode_ == Mode::read_binary) return write_raw(text);
+    // Each run between line feeds goes to the buffer as it is, then CR LF.
+    for (;;) {
+        const void* lf = std::memchr(text.data(), '\n', text.size());
+        size_t run = lf ? static_cast<size_t>(static_cast<const char*>(lf) - text.data()) : text.size();
+        put(text.data(), run);
+        if (!lf) break;
+        put("\r\n", 2);
+        text.remove_prefix(run + 1);
     }
-    if (fwrite_unlocked(data.data(), 1, data.size(), file_) != data.size()) failed_ = true;
+    return !failed_;
+}
+
+bool DosFile::write_raw(std::string_view bytes) {
+    if (fd_ < 0 || failed_) return false;
+    put(bytes.data(), bytes.size());
     return !failed_;
 }
 
 bool DosFile::seek(long offset) {
+    if (fd_ < 0 || lseek(fd_, offset, SEEK_SET) != offset) return false;
     at_end_ = false;
+    line_start_ = offset == 0;
     in_pos_ = in_end_ = 0;
     base_ = offset;
-    return file_ && std::fseek(file_, offset, SEEK_SET) == 0;
-}
-
-size_t DosFile::read_bytes(void* buffer, size_t count) {
-    if (!file_) return 0;
-    size_t from_buffer = std::min(buffered(), count);
-    std::memcpy(buffer, in_.data() + in_pos_, from_buffer);
-    in_pos_ += from_buffer;
-    size_t direct = std::fread(static_cast<char*>(buffer) + from_buffer, 1, count - from_buffer, file_);
-    base_ += static_cast<long>(direct);
-    return from_buffer + direct;
+    change_at_ = kNoChange;
+    return true;
 }
 
 long DosFile::size() {
     struct stat st;
-    if (!file_) return -1;
-    // What is still buffered counts as written.
-    if (mode_ == Mode::write || mode_ == Mode::write_read || mode_ == Mode::append) std::fflush(file_);
-    if (fstat(fileno(file_), &st) != 0) return -1;
+    if (fd_ < 0 || !flush() || fstat(fd_, &st) != 0) return -1;
     return static_cast<long>(st.st_size);
 }
 
 bool DosFile::flush(bool durable) {
-    if (!file_) return false;
-    if (std::fflush(file_) != 0) failed_ = true;
-    if (durable && !failed_ && fsync(fileno(file_)) != 0) failed_ = true;
+    if (fd_ < 0) return false;
+    if (!out_.empty()) write_out(out_.data(), out_.size());
+    out_.clear();
+    if (durable && !failed_ && fsync(fd_) != 0) failed_ = true;
     return !failed_;
 }
 
 bool DosFile::close() {
-    if (!file_) return !failed_;
-    if (std::fclose(file_) != 0) failed_ = true;
-    file_ = nullptr;
+    if (fd_ < 0) return !failed_;
+    flush();
+    if (::close(fd_) != 0 && !failed_) failed_ = true;
+    fd_ = -1;
+    // The buffers go with the file: a run keeps few of them at any time.
+    std::string().swap(in_);
+    std::string().swap(out_);
+    in_pos_ = in_end_ = 0;
     return !failed_;
 }
-
-int DosFile::fd() const { return file_ ? fileno(file_) : -1; }

@@ -46,12 +46,21 @@ public:
     // Opens `path` (found as resolve_dos_path finds it). False, with errno
     // set, when it cannot.
     bool open(const std::string& path, Mode mode, unsigned options = plain);
-    bool is_open() const { return file_ != nullptr; }
+    bool is_open() const { return fd_ >= 0; }
 
     // One line read with a limit of `limit` bytes: at most limit - 1
     // characters, stopping after a line feed, which is kept. A longer line
     // comes as several pieces. False at the end of the file with nothing read.
     bool read_line(std::string& out, size_t limit);
+
+    // Text mode, at the start of a line: the whole lines that follow in the
+    // read buffer and that text mode gives back byte for byte (each ends in
+    // CR LF and holds no other CR, no lone line feed and no Ctrl-Z), as raw
+    // bytes. Empty when the next line is not such a line, is longer than the
+    // buffer, or at the end of the file; read_line then takes it. The bytes
+    // stay where they are until skip() moves past them.
+    std::string_view unchanged_lines();
+    void skip(size_t count);
 
     // One character as text mode gives it (CR dropped, Ctrl-Z the end), or
     // EOF; unget puts one character back.
@@ -61,6 +70,7 @@ public:
             unsigned char c = static_cast<unsigned char>(in_[in_pos_]);
             if ((c != '\r' && c != kCtrlZ) || mode_ == Mode::read_binary) {
                 ++in_pos_;
+                line_start_ = c == '\n';
                 return c;
             }
         }
@@ -68,16 +78,19 @@ public:
     }
     void unget(int c);
 
+    // Reading: moves to `offset` in the file; the offset of the next byte a
+    // read would take. A text-mode read may skip a CR there, so seeking back
+    // to it and reading again gives the same text.
+    bool seek(long offset);
+    long tell() const { return base_ + static_cast<long>(in_pos_); }
+
     // Writes the text, each "\n" as CR LF in text mode. False on failure.
     bool write(std::string_view text);
+    // Writes bytes as they are, in any mode. False on failure.
+    bool write_raw(std::string_view bytes);
 
-    // Binary mode: position, and raw bytes.
-    bool seek(long offset);
-    // Reading: the offset in the file of the next byte a read would take.
-    // A text-mode read may skip a CR there, so seeking back to it and
-    // reading again gives the same text.
-    long tell() const { return base_ + static_cast<long>(in_pos_); }
-    size_t read_bytes(void* buffer, size_t count);
+    // The file's size, what is still buffered counted as written; -1 when
+    // it cannot be told.
     long size();
 
     // Pushes written data to the kernel; with durable, to the disk too.
@@ -85,25 +98,31 @@ public:
     // Closes the file. False when it failed at any point of its life.
     bool close();
     bool failed() const { return failed_; }
-    int fd() const;
+    int fd() const { return fd_; }
 
     // Text mode reads stop for good at a Ctrl-Z.
     static constexpr int kCtrlZ = 0x1A;
 
 private:
-    // Reads go through a buffer of the file's own, so that a line read scans
-    // whole runs of bytes at once instead of one character at a time.
+    // Reads and writes go through buffers of the file's own, so that a line
+    // is scanned once where it lies and a newsletter of hundreds of
+    // megabytes goes out in few system calls.
     bool fill();
     int get_slow();
     size_t buffered() const { return in_end_ - in_pos_; }
-    void take_text(std::string& out, size_t room);
+    bool take_text(std::string& out, size_t room);
+    bool take_binary(std::string& out, size_t room);
+    void put(const char* data, size_t size);
+    bool write_out(const char* data, size_t size);
 
-    std::FILE* file_ = nullptr;
+    int fd_ = -1;
     Mode mode_ = Mode::read;
     bool failed_ = false;
-    bool at_end_ = false;
-    std::string out_buffer_;
+    bool at_end_ = false;       // Ctrl-Z seen, or nothing more to read
+    bool line_start_ = true;    // the read position starts a line
     std::string in_;
     size_t in_pos_ = 0, in_end_ = 0;
-    long base_ = 0;   // file offset of in_[0]
+    long base_ = 0;             // file offset of in_[0]
+    size_t change_at_ = 0;      // unchanged_lines found a change here in the buffer
+    std::string out_;
 };

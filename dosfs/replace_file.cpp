@@ -58,6 +58,31 @@ std::string final_target(const std::string& path) {
     return target;
 }
 
+bool rename_into_place(int fd, const std::string& file, const std::string& path,
+                       const std::function<void()>& before_rename) {
+    const std::string target = final_target(path);
+    struct stat own, named, old, dir;
+    const bool exists = stat(target.c_str(), &old) == 0;
+    if (!exists && errno != ENOENT) return false;
+    if (fstat(fd, &own) != 0 || lstat(file.c_str(), &named) != 0 || stat(directory_of(target).c_str(), &dir) != 0)
+        return false;
+    // A file of two names would leave the newsletter shared with the other.
+    const bool fits = (!exists || S_ISREG(old.st_mode)) && S_ISREG(own.st_mode) && own.st_nlink == 1 &&
+                      named.st_dev == own.st_dev && named.st_ino == own.st_ino && dir.st_dev == own.st_dev;
+    if (!fits) {
+        errno = EXDEV;
+        return false;
+    }
+    // As for a temporary file: only root gives a file away, and the mode
+    // comes after the owner, since a change of owner clears set-id bits.
+    if (exists && fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) return false;
+    if (fchmod(fd, exists ? old.st_mode & 07777 : new_file_mode()) != 0 || fsync(fd) != 0) return false;
+    if (before_rename) before_rename();
+    if (rename(file.c_str(), target.c_str()) != 0) return false;
+    sync_directory(directory_of(target));
+    return true;
+}
+
 FileReplacement::~FileReplacement() { abandon(); }
 
 bool FileReplacement::begin(const std::string& path, NonRegular non_regular, const TemporaryNotice& notice) {

@@ -65,6 +65,18 @@ private:
     unsigned uid_ = 0, gid_ = 0;
 };
 
+// The one-pass way, where the new content is a complete file already (the
+// run's work file): the file open on `fd` under the name `file` takes the
+// place of `path` itself, by a rename. That is done only where it can be:
+// `file` is a regular file of one name, still the file open on `fd`, on the
+// file system of the target's directory, and the target is a regular file
+// or missing. The file first gets the target's mode and owner and is synced;
+// `before_rename` runs just before the rename, and the directory is synced
+// after it. False, with errno set and the target as it was, where it cannot:
+// the temporary-file way is then the one to take.
+bool rename_into_place(int fd, const std::string& file, const std::string& path,
+                       const std::function<void()>& before_rename = {});
+
 // The file a path finally names: symbolic links followed, each relative link
 // taken from its own directory. A dangling link gives the path it points to.
 std::string final_target(const std::string& path);

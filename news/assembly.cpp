@@ -99,6 +99,11 @@ void end_for_unreadable_work_file(const RunPaths& p, int error) {
 // board's lock record says that the news is being published, so that a run
 // killed after the rename is not published again by the next one.
 void replace_newsletter(const RunPaths& p, DosFile& work) {
+    // On the newsletter's own file system the work file itself becomes the
+    // newsletter, in one pass over the news; elsewhere, or should that fail,
+    // it is copied.
+    const auto record = [&] { record_publishing(p.newsletter, identity_of(work.fd())); };
+    if (rename_into_place(work.fd(), resolve_dos_path(p.work_file), p.newsletter, record)) return;
     if (lseek(work.fd(), 0, SEEK_SET) != 0) end_for_unreadable_work_file(p, errno);
     FileReplacement newsletter;
     errno = 0;

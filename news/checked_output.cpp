@@ -24,6 +24,11 @@ void CheckedOutput::write(std::string_view text) {
     if (!file_.write(text)) fail(errno);
 }
 
+void CheckedOutput::write_raw(std::string_view bytes) {
+    errno = 0;
+    if (!file_.write_raw(bytes)) fail(errno);
+}
+
 void CheckedOutput::close() {
     errno = 0;
     if (!file_.close()) fail(errno);

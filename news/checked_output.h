@@ -20,6 +20,7 @@ public:
         : file_(file), exit_code_(exit_code), role_(std::move(role)), path_(std::move(path)) {}
 
     void write(std::string_view text);
+    void write_raw(std::string_view bytes);
     void close();
     [[noreturn]] void fail(int error);
     DosFile& file() { return file_; }

@@ -3,11 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -30,11 +31,16 @@ double lock_wait_seconds() {
 
 const char* mode_name(RunMode mode) { return mode == RunMode::import ? "import mode" : "edit mode"; }
 
-std::vector<std::string> split(const std::string& line, char sep) {
+// Fields between separators, as getline would give them (no field after a
+// last separator). No string streams: their locale machinery would add half
+// a megabyte to every run's memory.
+std::vector<std::string> split(const std::string& text, char sep) {
     std::vector<std::string> fields;
-    std::string field;
-    std::istringstream in(line);
-    while (std::getline(in, field, sep)) fields.push_back(field);
+    for (size_t from = 0; from < text.size();) {
+        size_t end = std::min(text.find(sep, from), text.size());
+        fields.push_back(text.substr(from, end - from));
+        from = end + 1;
+    }
     return fields;
 }
 
@@ -52,9 +58,9 @@ std::string holder_line(RunMode mode) {
 }
 
 std::string format_seconds(double seconds) {
-    std::ostringstream out;
-    out << seconds << (seconds == 1 ? " second" : " seconds");
-    return out.str();
+    char number[32];
+    std::snprintf(number, sizeof number, "%g", seconds);
+    return number + std::string(seconds == 1 ? " second" : " seconds");
 }
 
 void take(LockFile& lock, const std::string& path, const std::string& what, bool name_board, double wait) {
@@ -132,10 +138,10 @@ void complete_killed_run(const std::string& record) {
     std::vector<NamedFile> temporaries, published_files;
     NamedFile newsletter;
     bool publishing = false;
-    std::istringstream in(record);
-    std::string holder, line;
-    std::getline(in, holder);
-    while (std::getline(in, line) && line != kEndLine) {
+    const std::vector<std::string> lines = split(record, '\n');
+    const std::string holder = lines.empty() ? "" : lines[0];
+    for (size_t i = 1; i < lines.size() && lines[i] != kEndLine; ++i) {
+        const std::string& line = lines[i];
         std::vector<std::string> f = split(line, '\t');
         if (f.empty()) continue;
         if (f[0] == "temporary" && f.size() >= 2) temporaries.push_back({{}, -1, -1, line.substr(line.find('\t') + 1)});

@@ -71,3 +71,29 @@ LineDrawingSet line_drawing_set() {
     set.enable = output_of_capability("enacs");
     return set;
 }
+
+PaintStrings paint_strings() {
+    PaintStrings p;
+    p.clear = clear_screen_bytes();
+    p.sgr0 = output_of_capability("sgr0");
+    p.bold = output_of_capability("bold");
+    p.blink = output_of_capability("blink");
+    p.reverse = output_of_capability("rev");
+    p.hide_cursor = output_of_capability("civis");
+    p.normal_cursor = output_of_capability("cnorm");
+    p.block_cursor = output_of_capability("cvvis");
+    // Kept as they are: their parameters are filled in at each use.
+    for (auto [name, target] : {std::pair{"cup", &p.cup}, {"hpa", &p.hpa}, {"ech", &p.ech}, {"setaf", &p.setaf},
+                                {"setab", &p.setab}})
+        if (const char* value = capability(name)) *target = value;
+    p.wraps_at_once = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+    p.erases_in_colour = tigetflag("bce") > 0;
+    return p;
+}
+
+std::string with_parameters(const std::string& capability, int first, int second) {
+    if (capability.empty()) return {};
+    const char* filled = tiparm(capability.c_str(), first, second);
+    if (!filled) return {};
+    return cur_term ? output_of(filled) : std::string(filled);
+}

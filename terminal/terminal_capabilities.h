@@ -27,3 +27,19 @@ std::string cursor_to_bytes(int row, int col);
 
 // The line-drawing set (acsc); no keys where the terminal has none.
 LineDrawingSet line_drawing_set();
+
+// The terminal's own strings that the painter draws with, worked out once;
+// each is empty where the terminal lacks it. cup (row, column), hpa
+// (column), ech (count), setaf and setab (a colour number) take parameters:
+// see with_parameters().
+struct PaintStrings {
+    std::string clear, sgr0, bold, blink, reverse;
+    std::string hide_cursor, normal_cursor, block_cursor;
+    std::string cup, hpa, ech, setaf, setab;
+    bool wraps_at_once = false;      // writing the last column moves to the next line at once
+    bool erases_in_colour = false;   // erased cells take the background colour set
+};
+PaintStrings paint_strings();
+
+// A capability with its parameters filled in; empty for an empty one.
+std::string with_parameters(const std::string& capability, int first, int second = 0);

@@ -69,11 +69,9 @@ void set_key_modes() {
     def_prog_mode();   // curses puts these modes back whenever it resumes
 }
 
-// Every cell of the model has a colour pair of its own making; pair 0 stays
-// the terminal's default colours (for the size message and any columns
-// beyond the 80), which also keeps curses' attribute resets short. curses
-// counts 2^24 colours on a terminal whose terminfo entry says it takes
-// direct colour (RGB), and then takes colour numbers as 0xRRGGBB.
+// How many colours the painter may ask for. curses counts 2^24 colours on a
+// terminal whose terminfo entry says it takes direct colour (RGB), whose
+// colour numbers are then 0xRRGGBB.
 ColourDepth start_colours() {
     if (!terminal_has_attributes()) return ColourDepth::plain;
     if (!has_colors() || start_color() == ERR || COLOR_PAIRS < 2) return ColourDepth::none;
@@ -114,7 +112,7 @@ struct NcursesTerminal::State {
     // start-up, when its screen memory may be read.
     std::optional<ConsoleScreen> console;
     std::string console_cursor;   // puts the cursor where the console had it
-    std::unique_ptr<CursesPainter> painter;
+    std::unique_ptr<TerminalPainter> painter;
     std::unique_ptr<TerminalInput> input;
 };
 
@@ -149,7 +147,10 @@ void NcursesTerminal::start() {
         s.console_cursor = cursor_to_bytes(console->cursor_row, console->cursor_col);
         s.console = std::move(console);
     }
-    s.painter = std::make_unique<CursesPainter>(s.depth, s.glyphs);
+    s.painter = std::make_unique<TerminalPainter>(STDOUT_FILENO, s.depth, s.glyphs, s.line_drawing, paint_strings());
+    // Curses' one update of its own: it enters the program's screen (the
+    // alternate screen where the terminal has one); the painter draws the rest.
+    refresh();
     s.input = std::make_unique<TerminalInput>(STDIN_FILENO, escape_delay_from_environment(),
                                               erase_character(s.shell_modes, s.have_modes), wake);
     s.keys = key_reporting();
@@ -225,6 +226,7 @@ void NcursesTerminal::finish(const ScreenModel& final_screen, bool restore_shell
     State& s = *state_;
     if (!s.screen || s.finished) return;
     s.finished = true;
+    if (s.painter) s.painter->leave();
     endwin();
     write_all(s.keys.off);
     delscreen(s.screen);

@@ -1,12 +1,15 @@
 // The DOS text reads that every newsletter pass goes through, on files far
 // bigger than one read block: pieces must come out exactly as a reader that
 // takes one character at a time would give them, wherever a CR, a line feed
-// or a Ctrl-Z falls against the block boundaries.
+// or a Ctrl-Z falls against the block boundaries; and the copy of earlier
+// pages must write exactly what a copy piece by piece would write.
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "dosfs/dos_file.h"
+#include "news/checked_output.h"
+#include "news/earlier_pages.h"
 #include "support/board.h"
 
 namespace {
@@ -72,6 +75,76 @@ TEST(DosTextReads, ACrLfSplitAcrossEveryBlockBoundaryIsOneLineEnd) {
     std::vector<std::string> pieces = read_pieces(board.path("f"), 132);
     ASSERT_EQ(pieces.size(), bytes.size() / 132);
     for (const auto& p : pieces) ASSERT_EQ(p, line + "\n");
+}
+
+// The earlier pages as the rule gives them, one character at a time: each
+// piece of at most 131 characters is written with CR LF for its line feed
+// while fewer than `limit` pause lines have gone by; a piece that holds the
+// whole pause code counts one.
+std::string reference_copy(const std::string& bytes, int limit, int& pages) {
+    std::string out;
+    pages = 0;
+    for (const std::string& piece : reference_pieces(bytes, kNewsletterLineLimit)) {
+        if (pages >= limit) break;
+        for (char c : piece) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        if (piece.find("@N@@PAUSE@") != std::string::npos) ++pages;
+    }
+    return out;
+}
+
+// A newsletter of many pages with all that text mode changes or a piece
+// boundary splits: framed CR LF lines, long lines, pause codes in the news
+// and across a 131-character boundary, NULs, lone CRs and line feeds, LF-only
+// stretches, and no pause line at the end.
+std::string varied_newsletter(size_t size, unsigned seed, bool with_ctrl_z) {
+    using namespace std::string_literals;
+    std::mt19937 random(seed);
+    const std::string pause = "@N@@PAUSE@";
+    std::string text;
+    while (text.size() < size) {
+        std::string line;
+        switch (random() % 12) {
+            case 0: line = pause + " "; break;                                    // a page's own pause line
+            case 1: line = std::string(random() % 400, 'w'); break;               // long, split in pieces
+            case 2: line = std::string(random() % 20 + 121, 'p') + pause; break;  // a code near or across 131
+            case 3: line = "news of the week "s + pause + " in the text"; break;
+            case 4: line = "a\0b\0\xB3"s; break;
+            case 5: line = "lone\rCR"; break;
+            case 6: line = std::string(131 * (1 + random() % 3) - random() % 3, 'x'); break;
+            default: line = "@07@ \xDB@78@\xB3@70@ " + std::string(random() % 72, 'n') + " @7F@\xB3@77@\xDB@07@"; break;
+        }
+        text += line + (random() % 25 == 0 ? "\n" : random() % 40 == 0 ? "\r\r\n" : "\r\n");
+    }
+    text += "the end, after the last pause line";
+    if (with_ctrl_z) text[size * 4 / 5] = 0x1A;
+    return text;
+}
+
+TEST(EarlierPages, TheCopyWritesWhatACharacterByCharacterCopyWrites) {
+    TempBoard board;
+    const std::string pause = "@N@@PAUSE@";
+    // Pause lines that end where a piece ends: the copy stops after that
+    // piece, before the line's own end when it is a piece of its own.
+    std::vector<std::string> newsletters = {
+        std::string(121, 'x') + pause + "\r\nnext\r\n" + pause + "\r\n",
+        std::string(120, 'x') + pause + "y\r\nnext\r\n",
+        std::string(122, 'x') + pause + "\r\n" + std::string(262, 'z') + pause + "\r\n",
+    };
+    for (unsigned seed = 1; seed <= 3; ++seed) newsletters.push_back(varied_newsletter(1500000, seed, seed == 3));
+    for (const std::string& bytes : newsletters) {
+        board.write("old", bytes);
+        for (int limit : {1, 7, 300, 9999}) {
+            int expected_pages = 0;
+            std::string expected = reference_copy(bytes, limit, expected_pages);
+            DosFile source, work;
+            ASSERT_TRUE(source.open(board.path("old"), DosFile::Mode::read));
+            ASSERT_TRUE(work.open(board.path("work"), DosFile::Mode::write));
+            CheckedOutput out(work, 7, "the work file", board.path("work"));
+            EXPECT_EQ(copy_earlier_pages(source, out, limit), expected_pages) << bytes.size() << " bytes, limit " << limit;
+            out.close();
+            EXPECT_TRUE(board.read("work") == expected) << bytes.size() << " bytes, limit " << limit;
+        }
+    }
 }
 
 }  // namespace

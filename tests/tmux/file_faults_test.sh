@@ -136,12 +136,12 @@ at the lock record|VK_FAIL_COPY=VARNOK.LCK|1|varnok: cannot write the lock file 
 at the body file|VK_FAIL_COPY=VKBODY.$$$|7|varnok: cannot write the body file @B@/DISP/VKBODY.$$$: No space left on device
 at the web page|VK_FAIL_COPY=/.NEWSLTR.HTM.|7|varnok: cannot write the web page @B@/HTTP/NEWSLTR.HTM: No space left on device
 at the work file|VK_FAIL_COPY=NEWS.$$$|7|varnok: cannot write the work file @B@/NEWS.$$$: No space left on device
-at the newsletter|VK_FAIL_COPY=/.NEWS.BBS.|1|varnok: cannot write the newsletter file @B@/NEWS.BBS: No space left on device
+at the newsletter|VK_FAIL_RENAME_FROM=NEWS.$$$ VK_FAIL_COPY=/.NEWS.BBS.|1|varnok: cannot write the newsletter file @B@/NEWS.BBS: No space left on device
 no inode for the lock file created|VK_FAIL_CREATE=VARNOK.LCK|1|varnok: lock file cannot be opened at @B@/VARNOK.LCK: No space left on device
 no inode for the body file|VK_FAIL_CREATE=VKBODY.$$$|7|varnok: body file cannot be created at @B@/DISP/VKBODY.$$$: No space left on device
 no inode for the web page|VK_FAIL_CREATE=.NEWSLTR.HTM.|7|varnok: web page cannot be created at @B@/HTTP/NEWSLTR.HTM: No space left on device
 no inode for the work file|VK_FAIL_CREATE=NEWS.$$$|7|varnok: work file cannot be created at @B@/NEWS.$$$: No space left on device
-no inode for the newsletter|VK_FAIL_CREATE=.NEWS.BBS.|1|varnok: cannot write the newsletter file @B@/NEWS.BBS: No space left on device
+no inode for the newsletter|VK_FAIL_RENAME_FROM=NEWS.$$$ VK_FAIL_CREATE=.NEWS.BBS.|1|varnok: cannot write the newsletter file @B@/NEWS.BBS: No space left on device
 EOF_ROWS
 }
 

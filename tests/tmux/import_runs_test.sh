@@ -98,10 +98,10 @@ import file gone for the second pass|:|LD_PRELOAD=@SHIM@ VK_FAIL_OPEN=IMPORT.$$$
 web page cannot be created|rm -r HTTP|NO_FAULT=1|7|Problem with import File!!!! |DISP/VKBODY.$$$ DISP/IMPORT.$$$|
 body file gone before the assembly|:|LD_PRELOAD=@SHIM@ VK_FAIL_OPEN=VKBODY.$$$:2|1||DISP/IMPORT.$$$|NEWS.$$$
 work file cannot be created|mkdir 'NEWS.$$$'|NO_FAULT=1|7|Problem with import File!!!! |DISP/VKBODY.$$$ DISP/IMPORT.$$$|
-work file cannot be read back|:|LD_PRELOAD=@SHIM@ VK_FAIL_SEEK=NEWS.$$$|1|  *** Problem with Temporary Newsletter ||DISP/VKBODY.$$$ DISP/IMPORT.$$$ NEWS.$$$
+work file cannot be read back|:|LD_PRELOAD=@SHIM@ VK_FAIL_RENAME_FROM=NEWS.$$$ VK_FAIL_SEEK=NEWS.$$$|1|  *** Problem with Temporary Newsletter ||DISP/VKBODY.$$$ DISP/IMPORT.$$$ NEWS.$$$
 newsletter directory missing|printf 'r\r\nNO/DIR/NEWS.BBS\r\nB\r\n0\r\n5\r\n' >VARNOK.CFG|NO_FAULT=1|1|cannot open the newsletter file NO/DIR/NEWS.BBS|DISP/IMPORT.$$$ DISP/VKBODY.$$$|
-disk full while the newsletter is copied|:|LD_PRELOAD=@SHIM@ VK_FAIL_COPY=/.NEWS.BBS.|1|cannot write the newsletter file NEWS.BBS: No space left on device|DISP/IMPORT.$$$|
-newsletter cannot be synced|:|LD_PRELOAD=@SHIM@ VK_FAIL_FSYNC=/.NEWS.BBS.|1|cannot write the newsletter file NEWS.BBS: Input/output error|DISP/IMPORT.$$$|
+disk full while the newsletter is copied|:|LD_PRELOAD=@SHIM@ VK_FAIL_RENAME_FROM=NEWS.$$$ VK_FAIL_COPY=/.NEWS.BBS.|1|cannot write the newsletter file NEWS.BBS: No space left on device|DISP/IMPORT.$$$|
+newsletter cannot be synced|:|LD_PRELOAD=@SHIM@ VK_FAIL_RENAME_FROM=NEWS.$$$ VK_FAIL_FSYNC=/.NEWS.BBS.|1|cannot write the newsletter file NEWS.BBS: Input/output error|DISP/IMPORT.$$$|
 newsletter cannot be renamed into place|:|LD_PRELOAD=@SHIM@ VK_FAIL_RENAME=NEWS.BBS|1|cannot write the newsletter file NEWS.BBS: Input/output error|DISP/IMPORT.$$$|
 web page disk full|:|LD_PRELOAD=@SHIM@ VK_FAIL_COPY=/.NEWSLTR.HTM.|7|cannot write the web page ./HTTP/NEWSLTR.HTM: No space left on device|DISP/IMPORT.$$$ DISP/VKBODY.$$$|
 EOF_ROWS
@@ -117,6 +117,51 @@ test_web_page_failures_leave_the_old_page() {
     pass "a web page that cannot be written leaves the old one whole"
 }
 
+# On the newsletter's file system the work file itself is renamed into place,
+# with the old newsletter's mode: no temporary newsletter is made (one that
+# cannot be created changes nothing). Where the rename or the sync of the
+# work file fails, or the newsletter is on another file system, the work
+# file is copied instead; every way ends with the news in the newsletter.
+# name | set-up | environment
+test_one_pass_and_its_fallbacks() {
+    local board name setup envs inode
+    while IFS='|' read -r name setup envs; do
+        board=$(new_board)
+        chmod 640 "$board/NEWS.BBS"
+        (cd "$board" && eval "$setup")
+        envs=${envs//@SHIM@/$SHIM}
+        # shellcheck disable=SC2086
+        run_import "$board" $envs
+        [ "$CODE" = 0 ] || fail "$name: exit code $CODE (output: $OUT)"
+        LC_ALL=C grep -qa "The operator's news" "$board/NEWS.BBS" || fail "$name: the news is not in the newsletter"
+        LC_ALL=C grep -qa "the old page" "$board/NEWS.BBS" || fail "$name: the old page is gone"
+        [ "$(stat -L -c %a "$board/NEWS.BBS")" = 640 ] || fail "$name: mode $(stat -L -c %a "$board/NEWS.BBS")"
+        [ -z "$(find -L "$board" -name '.NEWS.BBS.*' -o -name 'NEWS.$$$')" ] || fail "$name: a work or temporary file was left"
+        pass "$name"
+    done <<'EOF_ROWS'
+one pass: no temporary newsletter is needed|:|LD_PRELOAD=@SHIM@ VK_FAIL_CREATE=.NEWS.BBS.
+the work file cannot be renamed there: copied|:|LD_PRELOAD=@SHIM@ VK_FAIL_RENAME_FROM=NEWS.$$$
+the work file cannot be synced: copied|:|LD_PRELOAD=@SHIM@ VK_FAIL_FSYNC=NEWS.$$$
+EOF_ROWS
+    # The newsletter on another file system: copied there through a temporary file.
+    local other
+    other=$(mktemp -d /dev/shm/varnoke-other-XXXXXX 2>/dev/null) || return 0
+    if [ "$(stat -c %d "$other")" != "$(stat -c %d "$TMP")" ]; then
+        board=$(new_board)
+        printf '%s' "$OLD" >"$other/NEWS.BBS"
+        chmod 640 "$other/NEWS.BBS"
+        printf 'reserved\r\n%s/NEWS.BBS\r\nTest Board\r\n0\r\n5\r\n' "$other" >"$board/VARNOK.CFG"
+        run_import "$board"
+        [ "$CODE" = 0 ] || fail "another file system: exit code $CODE (output: $OUT)"
+        LC_ALL=C grep -qa "The operator's news" "$other/NEWS.BBS" || fail "another file system: no news"
+        [ "$(stat -c %a "$other/NEWS.BBS")" = 640 ] || fail "another file system: mode changed"
+        [ ! -e "$board/NEWS.\$\$\$" ] || fail "another file system: the work file was left"
+        pass "a newsletter on another file system is copied into place"
+    fi
+    rm -rf "$other"
+}
+
 test_four_runs_rotate_the_schemes
 test_failure_rows
 test_web_page_failures_leave_the_old_page
+test_one_pass_and_its_fallbacks

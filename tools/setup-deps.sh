@@ -5,7 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(g++ cmake ninja-build libncurses-dev libgtest-dev tmux)
+# clang and its runtime libraries (libFuzzer) build the fuzz targets that
+# tools/test.sh runs; the program itself is built with g++.
+packages=(g++ cmake ninja-build libncurses-dev libgtest-dev tmux clang libclang-rt-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

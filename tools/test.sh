@@ -22,7 +22,7 @@ failed=0
 run_suite() {
     local dir=$1 log status=0
     log=$(mktemp)
-    (cd "$dir" && ctest --output-on-failure -j "$(nproc)" --timeout 900) 2>&1 | tee "$log" || status=$?
+    (cd "$dir" && ctest --output-on-failure -j "$(nproc)" --timeout 600) 2>&1 | tee "$log" || status=$?
     local summary
     summary=$(grep -E '^[0-9]+% tests passed' "$log" | tail -n 1)
     summaries+=("$dir: ${summary:-no summary (ctest exit $status)}")

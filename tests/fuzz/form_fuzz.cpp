@@ -1,9 +1,8 @@
 // libFuzzer target: the kit's form under any key sequence, typed on the
 // headless terminal. The first byte picks the form: the page editor's 15
 // lines of 71 columns, or fields of odd widths (one column, the window's full
-// width) with a check that keeps the form open. Each further byte is a key:
-// below 0x80 the character, 0x80 to 0xFE one of the editing keys, 0xFF and
-// two more bytes any key code at all.
+// width) with a check that keeps the form open. The further bytes are the
+// keys (fuzz_keys.h).
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_keys.h"
 #include "fuzz_scratch.h"
 #include "headless/headless_terminal.h"
 #include "headless/recording_speaker.h"
@@ -23,14 +23,6 @@
 
 namespace {
 
-constexpr uint16_t kEditingKeys[] = {
-    key::esc,       key::enter,      key::ctrl_enter, key::backspace, key::ctrl_backspace, key::tab,
-    key::shift_tab, key::f1,         key::f4,         key::alt_x,     key::home,           key::up,
-    key::pgup,      key::left,       key::right,      key::end,       key::down,           key::pgdn,
-    key::ins,       key::del,        key::ctrl_left,  key::ctrl_right, key::ctrl_end,      key::ctrl_home,
-    key::ctrl_r,    key::ctrl_t,     key::ctrl_u,     key::ctrl_y,
-};
-
 struct FieldSpec {
     int row, col, width;
 };
@@ -42,22 +34,6 @@ const std::vector<FieldSpec> kEditorFields = [] {
     return f;
 }();
 const std::vector<FieldSpec> kOddFields = {{0, 0, 1}, {1, 0, 74}, {2, 73, 1}, {3, 10, 5}, {14, 0, 74}, {7, 30, 2}};
-
-std::vector<uint16_t> keys_of(const uint8_t* data, size_t size) {
-    std::vector<uint16_t> keys;
-    for (size_t i = 0; i < size; ++i) {
-        uint8_t b = data[i];
-        if (b < 0x80)
-            keys.push_back(key::for_char(static_cast<char>(b)));
-        else if (b < 0xFF)
-            keys.push_back(kEditingKeys[(b - 0x80) % (sizeof kEditingKeys / sizeof kEditingKeys[0])]);
-        else if (i + 2 < size) {
-            keys.push_back(static_cast<uint16_t>(data[i + 1] << 8 | data[i + 2]));
-            i += 2;
-        }
-    }
-    return keys;
-}
 
 }  // namespace
 
@@ -93,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                        return k;
                    },
                    last_key) == 0);
-    for (uint16_t k : keys_of(data + 1, size - 1)) terminal.type(k);
+    for (uint16_t k : fuzz_keys(data + 1, size - 1)) terminal.type(k);
     // The form ends: by the keys, else by F4 (unless a field's check holds
     // it open until the keys run out).
     terminal.type(key::f4);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one fuzz target for a while:
 #   tests/fuzz/run_fuzz.sh TARGET SECONDS [libFuzzer flags...]
-# TARGET is config, import, newsletter, keys, form or help (the *_fuzz.cpp
+# TARGET is config, import, newsletter, keys, form, editor or help (the *_fuzz.cpp
 # files here). Builds the target first in build-fuzz/ (clang++, libFuzzer,
 # AddressSanitizer and UndefinedBehaviorSanitizer), unless FUZZ_NO_BUILD=1.
 #
@@ -36,7 +36,7 @@ fi
 case $target in
     config) max_len=1024 ;;
     keys) max_len=2048 ;;
-    form) max_len=2048 ;;
+    form | editor) max_len=2048 ;;
     help) max_len=16384 ;;
     *) max_len=8192 ;;
 esac

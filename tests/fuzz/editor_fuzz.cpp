@@ -2,8 +2,6 @@
 // sequence typed on the headless terminal (fuzz_keys.h): the edit window,
 // its prompts, the quit keys and the help key at each. Whatever is typed,
 // the import file holds whole editor pages of printable text.
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <string>
 
@@ -26,13 +24,7 @@ constexpr size_t kPageBytes = 15 * (71 + 2);   // 15 lines of 71 characters and 
 // A board in the scratch directory, without a help file (F1 then shows the
 // help error, which ends the run).
 const std::string& board() {
-    static const std::string home = [] {
-        std::string h = fuzz_scratch_path("board/");
-        mkdir(h.c_str(), 0700);
-        mkdir((h + "DISP").c_str(), 0700);
-        mkdir((h + "HTTP").c_str(), 0700);
-        return h;
-    }();
+    static const std::string home = fuzz_scratch_board("board");
     return home;
 }
 

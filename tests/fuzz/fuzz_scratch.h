@@ -26,6 +26,14 @@ inline const std::string& fuzz_scratch_dir() {
 
 inline std::string fuzz_scratch_path(const std::string& name) { return fuzz_scratch_dir() + name; }
 
+// A board directory `name` in the scratch directory, with DISP/ and HTTP/;
+// returned with a trailing "/".
+inline std::string fuzz_scratch_board(const std::string& name) {
+    std::string home = fuzz_scratch_path(name + "/");
+    for (const std::string& dir : {home, home + "DISP", home + "HTTP"}) mkdir(dir.c_str(), 0700);
+    return home;
+}
+
 // Writes the bytes to `path`; ends the process when it cannot, since every
 // later run would test nothing.
 inline void fuzz_write_file(const std::string& path, const uint8_t* data, size_t size) {

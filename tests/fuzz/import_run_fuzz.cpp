@@ -29,10 +29,7 @@ bool exists(const std::string& path) {
 // configuration's relative newsletter path and the work file are.
 const std::string& board() {
     static const std::string home = [] {
-        std::string h = fuzz_scratch_path("run-board/");
-        mkdir(h.c_str(), 0700);
-        mkdir((h + "DISP").c_str(), 0700);
-        mkdir((h + "HTTP").c_str(), 0700);
+        std::string h = fuzz_scratch_board("run-board");
         const std::string config = "reserved\r\nNEWS.BBS\r\nFuzz Board\r\n0\r\n3\r\n";
         fuzz_write_file(h + "VARNOK.CFG", reinterpret_cast<const uint8_t*>(config.data()), config.size());
         FUZZ_CHECK(chdir(h.c_str()) == 0);

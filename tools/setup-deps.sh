@@ -8,7 +8,9 @@ cd "$(dirname "$0")/.."
 # ncurses-base and ncurses-term: the terminfo entries the terminal tests run
 # the program under (linux, vt100, vt220, screen, tmux-256color, xterm-direct).
 # dpkg-dev: dpkg-shlibdeps, with which the Debian package gets its Depends line.
-packages=(g++ cmake ninja-build libncurses-dev libgtest-dev tmux ncurses-base ncurses-term dpkg-dev)
+# clang and its runtime libraries (libFuzzer) build the fuzz targets that
+# tools/test.sh runs; the program itself is built with g++.
+packages=(g++ cmake ninja-build libncurses-dev libgtest-dev tmux ncurses-base ncurses-term dpkg-dev clang libclang-rt-dev)
 # Chromium is large, so only on request: VARNOKE_WITH_CHROMIUM=1 installs it
 # for the test that compares the web page export's screenshot with the
 # viewer's screen (it skips without it) and for tools/make-pictures.sh.

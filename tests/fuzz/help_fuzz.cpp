@@ -1,13 +1,12 @@
 // libFuzzer target: any bytes as a help file, through the reader, the page
 // renderer and the help window with a fixed round of keys. The sanitizers
 // report any read outside the file's bytes or the screen.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "fuzz_scratch.h"
 #include "headless/headless_terminal.h"
 #include "headless/recording_speaker.h"
 #include "headless/virtual_clock.h"
@@ -60,7 +59,7 @@ void run_window(const std::string& path, HeadlessTerminal& terminal) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static std::string path = "/dev/shm/varnoke-help-fuzz-" + std::to_string(getpid()) + ".hlp";
+    static const std::string path = fuzz_scratch_path("VARNOK.HLP");
     HeadlessTerminal terminal;
     VirtualClock clock;
     RecordingSpeaker speaker{clock};

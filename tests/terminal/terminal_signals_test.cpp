@@ -28,6 +28,9 @@ Ending run_child(Body body, int ignored = 0) {
         close(fds[0]);
         rlimit no_core{0, 0};
         setrlimit(RLIMIT_CORE, &no_core);
+        // Every signal at its default, as a program starts; a sanitizer
+        // build's runtime has put its crash reporters in place before main.
+        for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) signal(sig, SIG_DFL);
         if (ignored) signal(ignored, SIG_IGN);
         arm_terminal_restore(fds[1], fds[1], nullptr);
         set_terminal_reset_bytes("RESET");

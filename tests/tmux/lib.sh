@@ -19,6 +19,9 @@ VK_SOCKET="vk-$(basename "$0" .sh)-$$"
 VK_TMP=$(mktemp -d /tmp/varnoke-tmux-XXXXXX)
 VK_LOG="$VK_TMP/log"
 VK_TIMEOUT=${VK_TIMEOUT:-10}   # seconds a wait may take
+# Every wait's limit is multiplied by this: a sanitizer build starts and
+# draws several times slower than the normal one.
+VK_TIME_SCALE=${VK_TIME_SCALE:-1}
 VK_PANE=""
 VK_FAILED=0
 : >"$VK_LOG"
@@ -70,8 +73,14 @@ vk_new_board() {
 }
 
 # The shell of every window: nothing from the caller's environment but HOME
-# and PATH, a UTF-8 locale, tmux's own terminal type, the prompt "$ ".
-VK_SHELL="env -i HOME='${HOME:-/tmp}' PATH='$PATH' TERM=tmux-256color LANG=C.UTF-8 PS1='\$ ' bash --norc --noprofile"
+# and PATH (and the sanitizers' options, so that a sanitizer build reports
+# the same way in the pane as outside it), a UTF-8 locale, tmux's own
+# terminal type, the prompt "$ ".
+VK_SHELL="env -i HOME='${HOME:-/tmp}' PATH='$PATH'"
+for vk_variable in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+    [ -n "${!vk_variable:-}" ] && VK_SHELL="$VK_SHELL $vk_variable='${!vk_variable}'"
+done
+VK_SHELL="$VK_SHELL TERM=tmux-256color LANG=C.UTF-8 PS1='\$ ' bash --norc --noprofile"
 
 # Opens a window of COLS x ROWS in DIR running that shell, and makes it the
 # pane the other helpers work on.
@@ -91,14 +100,20 @@ vk_open_window() {
 vk_screen() { vk_tmux capture-pane -p -t "$VK_PANE"; }
 vk_screen_colours() { vk_tmux capture-pane -p -e -t "$VK_PANE"; }
 
-# Types a shell command line into the pane.
-vk_run() { vk_tmux send-keys -t "$VK_PANE" -l "$*" && vk_tmux send-keys -t "$VK_PANE" Enter; }
+# Types a shell command line into the pane. A line that reports its exit
+# code ("; echo EXIT=\$?") first notes how many codes the pane has shown, so
+# that vk_exit_code waits for this line's own.
+vk_run() {
+    [[ $* == *'EXIT=$?'* ]] && VK_EXIT_CODES_SHOWN=$(vk_exit_codes_shown | wc -l)
+    vk_tmux send-keys -t "$VK_PANE" -l "$*" && vk_tmux send-keys -t "$VK_PANE" Enter
+}
+VK_EXIT_CODES_SHOWN=0
 # Sends tmux key names (F1, NPage, Escape, M-x, Enter, C-c ...).
 vk_keys() { vk_tmux send-keys -t "$VK_PANE" "$@"; }
 
 # Waits until the screen contains TEXT (fixed string); false at the deadline.
 vk_wait_for() {
-    local text=$1 deadline=$((SECONDS + ${2:-$VK_TIMEOUT}))
+    local text=$1 deadline=$((SECONDS + ${2:-$VK_TIMEOUT} * VK_TIME_SCALE))
     while [ "$SECONDS" -le "$deadline" ]; do
         vk_screen | grep -qF -- "$text" && return 0
         sleep 0.05
@@ -109,7 +124,7 @@ vk_wait_for() {
 
 # Waits until the shell's prompt "$ " is the last line written on the screen.
 vk_wait_prompt() {
-    local deadline=$((SECONDS + ${1:-$VK_TIMEOUT}))
+    local deadline=$((SECONDS + ${1:-$VK_TIMEOUT} * VK_TIME_SCALE))
     while [ "$SECONDS" -le "$deadline" ]; do
         [ "$(vk_screen | sed '/^ *$/d' | tail -n 1)" = '$' ] && return 0
         sleep 0.05
@@ -120,7 +135,7 @@ vk_wait_prompt() {
 
 # Waits until the screen no longer contains TEXT.
 vk_wait_gone() {
-    local text=$1 deadline=$((SECONDS + ${2:-$VK_TIMEOUT}))
+    local text=$1 deadline=$((SECONDS + ${2:-$VK_TIMEOUT} * VK_TIME_SCALE))
     while [ "$SECONDS" -le "$deadline" ]; do
         vk_screen | grep -qF -- "$text" || return 0
         sleep 0.05
@@ -129,16 +144,32 @@ vk_wait_gone() {
     return 1
 }
 
-# Waits for the line "EXIT=<code>" that a command line ending in
-# "; echo EXIT=\$?" prints, and prints the code.
+# The exit codes printed in the pane so far, history included, one a line.
+# Only the echo's output has digits after "EXIT=": the command line itself
+# shows "EXIT=$?".
+vk_exit_codes_shown() {
+    vk_tmux capture-pane -p -J -S - -t "$VK_PANE" | grep -oE 'EXIT=[0-9]+' | cut -d= -f2
+}
+
+# Waits for the "EXIT=<code>" that the last command line ending in
+# "; echo EXIT=\$?" prints, and prints the code; false at the deadline.
 vk_exit_code() {
-    vk_wait_for 'EXIT=' "${1:-$VK_TIMEOUT}" || return 1
-    vk_screen | sed -n 's/.*EXIT=\([0-9]*\).*/\1/p' | tail -n 1
+    local deadline=$((SECONDS + ${1:-$VK_TIMEOUT} * VK_TIME_SCALE)) codes
+    while [ "$SECONDS" -le "$deadline" ]; do
+        codes=$(vk_exit_codes_shown)
+        if [ -n "$codes" ] && [ "$(wc -l <<<"$codes")" -gt "$VK_EXIT_CODES_SHOWN" ]; then
+            tail -n 1 <<<"$codes"
+            return 0
+        fi
+        sleep 0.05
+    done
+    vk_log "timed out waiting for an exit code"
+    return 1
 }
 
 # The pid of the program the pane's shell is running now (its child).
 vk_program_pid() {
-    local shell_pid deadline=$((SECONDS + VK_TIMEOUT)) pid
+    local shell_pid deadline=$((SECONDS + VK_TIMEOUT * VK_TIME_SCALE)) pid
     shell_pid=$(vk_tmux display-message -p -t "$VK_PANE" '#{pane_pid}')
     while [ "$SECONDS" -le "$deadline" ]; do
         pid=$(ps -o pid= --ppid "$shell_pid" | head -n 1 | tr -d ' ')
@@ -163,4 +194,5 @@ vk_clear() {
     vk_run clear
     vk_tmux clear-history -t "$VK_PANE"
     vk_wait_gone clear
+    VK_EXIT_CODES_SHOWN=0
 }

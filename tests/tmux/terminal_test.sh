@@ -65,7 +65,9 @@ test_signal_restores_terminal() {
     : >"$board/DISP/IMPORT.\$\$\$"
     vk_open_window "sig$signal" "$board"
     vk_run "echo BEFORE-SIG$signal"
-    vk_run "ulimit -c 0; ./varnok /I; echo EXIT=\$?"
+    # A sanitizer build's crash reporters would take the signal from the
+    # program's own handler; here the signal is meant to end the process.
+    vk_run "ulimit -c 0; ASAN_OPTIONS=\${ASAN_OPTIONS:-}:handle_segv=0:handle_sigbus=0:handle_abort=0 ./varnok /I; echo EXIT=\$?"
     vk_wait_for "Welcome to VARNOKE!" || vk_fail "SIG$signal: no welcome box"
     pid=$(vk_program_pid) || vk_fail "SIG$signal: cannot find the program's pid"
     kill -s "$signal" "$pid"

@@ -2,14 +2,11 @@
 
 #include <array>
 
+#include "kit/pc_colours.h"
+
 namespace {
 
 constexpr int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-// Black, blue, green, cyan, red, magenta, brown, light grey, then the bright
-// eight; brown is the VGA's dark yellow with its green halved.
-constexpr uint32_t kVga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-                               0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 // The xterm palette above 15: a 6 x 6 x 6 cube on these levels, then 24
 // greys from 8 to 238 in steps of 10.
@@ -41,14 +38,15 @@ constexpr std::array<int, 16> kVgaOn256 = [] {
     for (int pc = 0; pc < 16; ++pc) {
         int best = 16;
         for (int i = 17; i < 256; ++i)
-            if (distance(palette256_rgb(i), kVga[pc]) < distance(palette256_rgb(best), kVga[pc])) best = i;
+            if (distance(palette256_rgb(i), kVgaPalette[pc]) < distance(palette256_rgb(best), kVgaPalette[pc]))
+                best = i;
         nearest[pc] = best;
     }
     return nearest;
 }();
 
 int luminance(int pc_colour) {
-    const uint32_t c = kVga[pc_colour & 15];
+    const uint32_t c = kVgaPalette[pc_colour & 15];
     return 299 * channel(c, 16) + 587 * channel(c, 8) + 114 * channel(c, 0);
 }
 
@@ -65,7 +63,7 @@ CellStyle monochrome(int fg, int bg) {
 
 }  // namespace
 
-uint32_t vga_rgb(int pc_colour) { return kVga[pc_colour & 15]; }
+uint32_t vga_rgb(int pc_colour) { return kVgaPalette[pc_colour & 15]; }
 
 int ansi_colour(int pc_colour) { return kPcToAnsi[pc_colour & 7]; }
 

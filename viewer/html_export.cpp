@@ -6,7 +6,7 @@
 #include "kit/cp437.h"
 #include "viewer/export_rows.h"
 #include "viewer/page_walk.h"
-#include "viewer/pc_colours.h"
+#include "kit/pc_colours.h"
 
 namespace {
 

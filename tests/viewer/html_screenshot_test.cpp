@@ -18,7 +18,7 @@
 #include "support/board.h"
 #include "support/headless_run.h"
 #include "viewer/board_name.h"
-#include "viewer/pc_colours.h"
+#include "kit/pc_colours.h"
 #include "viewer/view_program.h"
 #include "viewer/view_screen.h"
 

@@ -3,40 +3,12 @@
 #include <cctype>
 #include <cstdio>
 
+#include "dosfs/config_lines.h"
 #include "dosfs/dos_file.h"
 #include "dosfs/dos_path.h"
 #include "run/run_state.h"
 
 namespace {
-
-constexpr size_t kLineLimit = 80;  // 79 characters a read
-
-// One line read into `value`, line end dropped. A read at the end of the
-// file leaves the value as it was. Text after a NUL byte is not part of the
-// value, as in a C string.
-void read_text_line(DosFile& file, std::string& value) {
-    std::string line;
-    if (!file.read_line(line, kLineLimit)) return;
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    size_t nul = line.find('\0');
-    if (nul != std::string::npos) line.resize(nul);
-    value = line;
-}
-
-// Line 2, the newsletter path, is read whole whatever its length: a path
-// cut short would send the news into another file.
-void read_whole_line(DosFile& file, std::string& value) {
-    std::string line, piece;
-    while (file.read_line(piece, kLineLimit)) {
-        line += piece;
-        if (line.back() == '\n') break;
-    }
-    if (line.empty()) return;
-    if (line.back() == '\n') line.pop_back();
-    size_t nul = line.find('\0');
-    if (nul != std::string::npos) line.resize(nul);
-    value = line;
-}
 
 void skip_white_space(DosFile& file) {
     int c;
@@ -86,9 +58,9 @@ bool read_configuration(const std::string& path) {
     RunState& run = the_run();
     // Line 1 and the first number are reserved: read past, kept nowhere.
     std::string reserved_line;
-    read_text_line(file, reserved_line);
-    read_whole_line(file, run.newsletter_line);
-    read_text_line(file, run.board_name);
+    read_config_line(file, reserved_line);
+    read_whole_config_line(file, run.newsletter_line);
+    read_config_line(file, run.board_name);
     run.paths.newsletter = with_slashes(run.newsletter_line);
 
     long long reserved = 0, limit = 0;

@@ -1,22 +1,16 @@
 #include "viewer/board_name.h"
 
+#include "dosfs/config_lines.h"
 #include "dosfs/dos_file.h"
-
-namespace {
-constexpr size_t kLineLimit = 80;   // 79 characters a read, as the program reads VARNOK.CFG
-constexpr int kNameLine = 3;
-}  // namespace
 
 std::optional<std::string> board_name_beside(const std::string& display_file) {
     size_t slash = display_file.rfind('/');
     std::string dir = slash == std::string::npos ? "" : display_file.substr(0, slash + 1);
     DosFile file;
     if (!file.open(dir + "VARNOK.CFG", DosFile::Mode::read)) return std::nullopt;
+    // Line 1 reserved, line 2 the newsletter path (whole), line 3 the name.
     std::string line;
-    for (int n = 1; n <= kNameLine; ++n)
-        if (!file.read_line(line, kLineLimit)) return std::nullopt;
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    // Text after a NUL byte is not part of the name, as in a C string.
-    if (size_t nul = line.find('\0'); nul != std::string::npos) line.resize(nul);
+    if (!read_config_line(file, line) || !read_whole_config_line(file, line) || !read_config_line(file, line))
+        return std::nullopt;
     return line;
 }

@@ -56,6 +56,11 @@ TEST(ViewerExportTest, BoardNameFromTheCommandLineWinsAndWithoutOneTheMacroStays
     EXPECT_NE(board.read("b").find("Cfg Board"), std::string::npos);
     ASSERT_EQ(viewer.run({"--board", "Given", "--utf8", "--ansi", board.path("c"), board.path("N.BBS")}).exit_code, 0);
     EXPECT_NE(board.read("c").find("Given"), std::string::npos);
+    // A newsletter path longer than one 79-character read is still line 2:
+    // the name is line 3, as the program reads it.
+    board.write("VARNOK.CFG", "reserved\r\n" + std::string(200, 'p') + "\r\nLong Path Board\r\n0\r\n3\r\n");
+    ASSERT_EQ(viewer.run({"--utf8", "--ansi", board.path("d"), board.path("N.BBS")}).exit_code, 0);
+    EXPECT_NE(board.read("d").find("Long Path Board"), std::string::npos);
 }
 
 TEST(ViewerExportTest, BadInputIsShownAsTextAndNeverCrashes) {

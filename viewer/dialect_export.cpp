@@ -66,7 +66,7 @@ public:
             } else if (controls.any(col, end)) {
                 p = put_run(p, parts.chars + col, n);
             } else if (starts.any(col, end)) {
-                p = put_breaking(p, parts.chars + col, n);
+                p = put_breaking(p, parts.chars, col, end, starts);
             } else {
                 put_chars(p, cells.data() + col, n);
                 p += n;
@@ -102,38 +102,43 @@ private:
         return p;
     }
 
-    // `n` characters that all go as they are, each code character followed
-    // by its breaker.
-    char* put_breaking(char* p, const uint8_t* chars, int n) {
+    // The characters of columns [col, end), which all go as they are, each
+    // code character (a column of `starts`) followed by its breaker. The
+    // columns are known already, so each piece between two of them is one
+    // copy: no piece waits on the search for the one before it.
+    char* put_breaking(char* p, const uint8_t* chars, int col, int end, const ColumnBits& starts) {
 #if defined(__SSE2__)
         if (breaker_fits()) {
-            // 16 at a time, copied up to the next code character (`chars`
-            // has room for a whole load past the run, the output for a
-            // whole store).
-            const __m128i code = _mm_set1_epi8(dialect_.code_start);
             const uint64_t breaker = breaker_;
             const int breaker_size = breaker_size_;
-            for (int i = 0; i < n;) {
-                __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-                unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, code)));
-                int k = mask ? __builtin_ctz(mask) : 16;
-                if (i + k >= n) return p + (n - i);
-                if (!mask) {
-                    p += 16;
-                    i += 16;
-                    continue;
+            int from = col;
+            for (int w = col >> 6; w <= (end - 1) >> 6; ++w) {
+                uint64_t bits = starts.bits[w];
+                if (w == col >> 6) bits &= ~uint64_t{0} << (col & 63);
+                for (; bits != 0; bits &= bits - 1) {
+                    int at = 64 * w + __builtin_ctzll(bits);
+                    if (at >= end) break;
+                    p = copy_blocks(p, chars + from, at + 1 - from);   // through the code character
+                    std::memcpy(p, &breaker, sizeof breaker);
+                    p += breaker_size;
+                    from = at + 1;
                 }
-                p += k + 1;   // through the code character
-                i += k + 1;
-                std::memcpy(p, &breaker, sizeof breaker);
-                p += breaker_size;
             }
-            return p;
+            return copy_blocks(p, chars + from, end - from);
         }
 #endif
-        return put_run(p, chars, n);
+        return put_run(p, chars + col, end - col);
     }
+
+#if defined(__SSE2__)
+    // `n` bytes copied 16 at a time: `from` has room for a whole load past
+    // them (RowParts' slack), the output for a whole store.
+    static char* copy_blocks(char* p, const uint8_t* from, int n) {
+        for (int i = 0; i < n; i += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+        return p + n;
+    }
+#endif
 
     // The breaker of the attribute in force as one word, made when the
     // attribute changes (not for each run: a load of bytes just stored one

@@ -3,19 +3,17 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <thread>
 
-#include "dosfs/dos_file.h"
 #include "kit/screen_model.h"
+#include "viewer/block_queue.h"
 #include "viewer/byte_blocks.h"
 #include "viewer/display_codes.h"
+#include "viewer/dos_text_reader.h"
 
 namespace {
 
@@ -42,80 +40,6 @@ constexpr std::array<bool, 256> kHex = [] {
     return t;
 }();
 bool hex_char(int c) { return c >= 0 && c < 0x100 && kHex[c]; }
-
-// The file's characters as the display scanner reads them (DOS text: CRs
-// dropped, a Ctrl-Z ends it), through one buffer, with look-ahead enough
-// for any code.
-class Reader {
-public:
-    ~Reader() {
-        if (fd_ >= 0) close(fd_);
-    }
-    bool open(const std::string& path) {
-        if (path == "-") {   // standard input, read once front to back
-            fd_ = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
-            return fd_ >= 0;
-        }
-        DosFile probe;   // the viewer's rules for what may be opened
-        if (!probe.open(path, DosFile::Mode::read_binary, DosFile::regular_only | DosFile::no_wait)) return false;
-        fd_ = fcntl(probe.fd(), F_DUPFD_CLOEXEC, 0);
-        return fd_ >= 0;
-    }
-    // A read failed (errno kept): what was checked is not the whole file.
-    bool failed() const { return error_ != 0; }
-    int error() const { return error_; }
-    // The bytes from `p` (the read position, in the buffer) on, where they
-    // are now: at least `n` of them unless the file ends first. The caller
-    // keeps the read position itself, in a register rather than here.
-    const uint8_t* fetch(const uint8_t* p, size_t n) {
-        p_ = p;
-        while (static_cast<size_t>(end_ - p_) < n && !eof_) fill();
-        return p_;
-    }
-    const uint8_t* end() const { return end_; }
-    // How many characters of the file come before `p`.
-    uint64_t offset(const uint8_t* p) const { return before_ + static_cast<uint64_t>(p - buf_.data()); }
-
-private:
-    void fill() {
-        before_ += static_cast<uint64_t>(p_ - buf_.data());
-        size_t kept = static_cast<size_t>(end_ - p_);
-        std::memmove(buf_.data(), p_, kept);
-        ssize_t n;
-        do n = read(fd_, buf_.data() + kept, buf_.size() - kept);
-        while (n < 0 && errno == EINTR);
-        if (n <= 0) {
-            if (n < 0) error_ = errno;
-            eof_ = true;
-            n = 0;
-        }
-        // A Ctrl-Z ends the file; CRs are dropped in place, a block at a time.
-        uint8_t* start = buf_.data() + kept;
-        uint8_t* last = start + n;
-        if (auto* z = static_cast<uint8_t*>(std::memchr(start, 0x1A, static_cast<size_t>(n)))) {
-            last = z;
-            eof_ = true;
-        }
-        uint8_t* to = start;
-        for (uint8_t* from = start; from < last;) {
-            auto* cr = static_cast<uint8_t*>(std::memchr(from, '\r', static_cast<size_t>(last - from)));
-            uint8_t* block_end = cr ? cr : last;
-            if (to != from) std::memmove(to, from, static_cast<size_t>(block_end - from));
-            to += block_end - from;
-            from = cr ? cr + 1 : last;
-        }
-        p_ = buf_.data();
-        end_ = to;
-    }
-
-    int fd_ = -1;
-    std::vector<uint8_t> buf_ = std::vector<uint8_t>(1 << 18);
-    const uint8_t* p_ = buf_.data();
-    const uint8_t* end_ = buf_.data();
-    uint64_t before_ = 0;   // characters before the buffer's first
-    bool eof_ = false;
-    int error_ = 0;
-};
 
 // Bytes that draw one cell and start nothing, but for "@": the fast path
 // takes runs of them.
@@ -175,10 +99,29 @@ size_t word_length(const uint8_t* p, size_t n) {
     return i;
 }
 
+// Findings on their way from the scan to the thread that reports them:
+// the report (a line written for each) takes a third of the time of a file
+// that is little else, so it goes on beside the scan. A finding's texts are
+// the checker's own constants but for its word, which is copied: the bytes
+// it was read from are read over.
+constexpr size_t kWordMost = kWordLimit;   // a word's length, a row count's digits
+struct FindingRecord {
+    uint64_t line, column;
+    std::string_view text, rest;
+    uint8_t word_size;
+    char word[kWordMost];
+};
+struct FindingBlock {
+    static constexpr size_t kRecords = 4096;   // 300 KB: in the cache of either thread
+    std::array<FindingRecord, kRecords> records;
+    size_t size = 0;
+};
+using FindingQueue = BlockQueue<FindingBlock>;
+
 class Checker {
 public:
-    Checker(Reader& in, const std::optional<std::string>& name, const std::function<void(const Finding&)>& report)
-        : in_(in), name_width_(name ? name->size() : display_code::board_name.size()), report_(report) {}
+    Checker(DosTextReader& in, const std::optional<std::string>& name, FindingQueue& findings)
+        : in_(in), name_width_(name ? name->size() : display_code::board_name.size()), findings_(findings) {}
 
     void run() {
         const uint8_t* p = in_.fetch(in_.end(), kLookAhead);
@@ -209,12 +152,25 @@ public:
             say(last_text_line_, 1, "no pause line (@N@@PAUSE@): the page never waits for the caller");
         else if (after_pause_line_)
             say(after_pause_line_, after_pause_column_, "text after the last pause line");
+        if (block_->size > 0) send();
     }
 
 private:
-    void say(uint64_t line, uint64_t column, std::string_view message, std::string_view word = {},
+    // A finding: `text` and `rest` live as long as the program, `word` is
+    // copied.
+    void say(uint64_t line, uint64_t column, std::string_view text, std::string_view word = {},
              std::string_view rest = {}) {
-        report_({line, column, {message, word, rest}});
+        if (block_->size == FindingBlock::kRecords) send();
+        FindingRecord& r = block_->records[block_->size++];
+        r.line = line, r.column = column, r.text = text, r.rest = rest;
+        r.word_size = static_cast<uint8_t>(std::min(word.size(), kWordMost));
+        std::memcpy(r.word, word.data(), r.word_size);
+    }
+
+    void send() {
+        findings_.push(std::move(block_));
+        block_ = findings_.empty_block();
+        block_->size = 0;
     }
 
     // The column of the character at `p`, in the line as read.
@@ -305,9 +261,9 @@ private:
 
     void character(int c, const uint8_t* p) {
         if (c < 0x20 || c == 0x7F) {
-            char text[64];
-            std::snprintf(text, sizeof text, "control byte 0x%02X", c);
-            say(line_, column_of(p), text);
+            static constexpr char kDigits[] = "0123456789ABCDEF";
+            const char hex[2] = {kDigits[c >> 4], kDigits[c & 15]};
+            say(line_, column_of(p), "control byte 0x", std::string_view(hex, 2));
         }
         put(c != ' ', p);
     }
@@ -398,11 +354,12 @@ private:
         say(line_, at, "unknown display code @", word, "@");
     }
 
-    Reader& in_;
+    DosTextReader& in_;
     size_t name_width_;
-    const std::function<void(const Finding&)>& report_;
+    FindingQueue& findings_;
+    std::unique_ptr<FindingBlock> block_ = findings_.empty_block();
 
-    uint64_t line_ = 1, line_start_ = 0;   // the line's first character, as Reader::offset counts
+    uint64_t line_ = 1, line_start_ = 0;   // the line's first character, as DosTextReader::offset counts
     uint64_t row_ = 0, rows_ = 0, row25_line_ = 0;
     int col_ = 0;
     bool pause_on_line_ = false, any_pause_ = false;
@@ -414,10 +371,37 @@ private:
 
 bool check_display_file(const std::string& path, const std::optional<std::string>& board_name,
                         const std::function<void(const Finding&)>& report) {
-    Reader in;
+    DosTextReader in;
     if (!in.open(path)) return false;
-    Checker checker(in, board_name, report);
-    checker.run();
+    FindingQueue findings(4);
+    std::exception_ptr report_failed;
+    std::thread reporter([&] {
+        try {
+            while (std::unique_ptr<FindingBlock> block = findings.pop()) {
+                for (size_t i = 0; i < block->size; ++i) {
+                    const FindingRecord& r = block->records[i];
+                    report({r.line, r.column, {r.text, std::string_view(r.word, r.word_size), r.rest}});
+                }
+                findings.give_back(std::move(block));
+            }
+        } catch (...) {
+            report_failed = std::current_exception();
+            findings.cancel();
+        }
+    });
+    try {
+        Checker checker(in, board_name, findings);
+        checker.run();
+    } catch (const FindingQueue::Cancelled&) {   // the report failed: its error below
+    } catch (...) {
+        findings.cancel();
+        findings.close();
+        reporter.join();
+        throw;
+    }
+    findings.close();
+    reporter.join();
+    if (report_failed) std::rethrow_exception(report_failed);
     errno = in.error();
     return !in.failed();
 }

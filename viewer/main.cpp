@@ -2,7 +2,10 @@
 // exports it as a web page or ANSI text.
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "speaker/speaker_backends.h"
@@ -25,6 +28,12 @@ int main(int argc, char** argv) {
         ViewOutcome outcome = run_view_program(args, terminal, clock, *speaker, to_stdout);
         std::fputs(outcome.out.c_str(), stdout);
         std::fputs(outcome.err.c_str(), stderr);
+        // Lines that never reached standard output (a full disk) are no
+        // success: said, and a failure.
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            std::fprintf(stderr, "varnok-view: cannot write standard output: %s\n", std::strerror(errno));
+            return std::max(outcome.exit_code, 1);
+        }
         return outcome.exit_code;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "varnok-view: %s\n", e.what());

@@ -262,7 +262,8 @@ PY
 
 # --check writes its findings as it finds them, block after block: a file
 # with many findings gives every one of them, in order, whole lines, and
-# exit code 1, to a file and through a pipe.
+# exit code 1, to a file and through a pipe, read from the file or from
+# standard input; findings that cannot be written (a full disk) are said.
 test_check_findings_stream_out() {
     local file="$VK_TMP/many.bbs"
     /usr/bin/python3 - "$file" <<'PY'
@@ -278,7 +279,13 @@ PY
     tail -n 1 "$VK_TMP/findings" | grep -qxF "$file:59999:12: unknown display code @ZZ29999@" ||
         vk_fail "last finding: $(tail -n 1 "$VK_TMP/findings")"
     "$VIEWER" --check "$file" | cmp -s - "$VK_TMP/findings" || vk_fail "--check through a pipe differs"
-    vk_pass "--check: every finding of a big file, in order, to a file and through a pipe"
+    cat "$file" | "$VIEWER" --check - | sed "s|^-:|$file:|" | cmp -s - "$VK_TMP/findings" ||
+        vk_fail "--check of standard input differs"
+    status=0
+    "$VIEWER" --check "$file" >/dev/full 2>"$VK_TMP/full.err" || status=$?
+    [ "$status" = 1 ] || vk_fail "--check to a full disk ended with $status, not 1"
+    grep -qF "cannot write standard output" "$VK_TMP/full.err" || vk_fail "a full disk not said: $(cat "$VK_TMP/full.err")"
+    vk_pass "--check: every finding of a big file, in order, to a file, through a pipe and from standard input; a full disk said"
 }
 
 test_ansi_rows_in_ansilove_and_a_terminal

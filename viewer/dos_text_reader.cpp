@@ -1,0 +1,95 @@
+#include "viewer/dos_text_reader.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "dosfs/dos_file.h"
+
+namespace {
+
+constexpr uint8_t kCtrlZ = 0x1A;
+
+}  // namespace
+
+DosTextReader::~DosTextReader() {
+    if (thread_.joinable()) {
+        chunks_.cancel();   // the thread stops after the read it is making
+        thread_.join();
+    }
+    if (fd_ >= 0) close(fd_);
+}
+
+bool DosTextReader::open(const std::string& path) {
+    if (path == "-") {
+        fd_ = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    } else {
+        DosFile probe;   // the viewer's rules for what may be opened
+        if (!probe.open(path, DosFile::Mode::read_binary, DosFile::regular_only | DosFile::no_wait)) return false;
+        fd_ = fcntl(probe.fd(), F_DUPFD_CLOEXEC, 0);
+    }
+    if (fd_ < 0) return false;
+    thread_ = std::thread([this] { read_chunks(); });
+    return true;
+}
+
+const uint8_t* DosTextReader::next_chunk(const uint8_t* p) {
+    std::unique_ptr<Chunk> next = chunks_.pop();
+    if (!next) {   // the thread failed before the file's end
+        at_end_ = true;
+        error_ = EIO;
+        return p;
+    }
+    // The characters not yet scanned go right before the new ones.
+    size_t kept = static_cast<size_t>(end_ - p);
+    uint8_t* data = next->data();
+    std::memmove(data - kept, p, kept);
+    chunk_offset_ += static_cast<uint64_t>(end_ - data_);
+    if (next->last) at_end_ = true, error_ = next->error;
+    chunks_.give_back(std::exchange(chunk_, std::move(next)));
+    data_ = data;
+    end_ = data + chunk_->size;
+    return data - kept;
+}
+
+void DosTextReader::read_chunks() {
+    try {
+        for (bool last = false; !last;) {
+            std::unique_ptr<Chunk> chunk = chunks_.empty_block();
+            read_chunk(*chunk);
+            last = chunk->last;
+            chunks_.push(std::move(chunk));
+        }
+    } catch (const BlockQueue<Chunk>::Cancelled&) {
+    } catch (...) {   // no memory for a chunk: the reader sees a failed read
+    }
+    chunks_.close();
+}
+
+void DosTextReader::read_chunk(Chunk& chunk) {
+    uint8_t* start = chunk.data();
+    ssize_t n;
+    do n = read(fd_, start, Chunk::kSize);
+    while (n < 0 && errno == EINTR);
+    chunk.size = 0;
+    chunk.last = n <= 0;
+    chunk.error = n < 0 ? errno : 0;
+    if (n <= 0) return;
+    // A Ctrl-Z ends the file; CRs are dropped in place, a block at a time.
+    uint8_t* last = start + n;
+    if (auto* z = static_cast<uint8_t*>(std::memchr(start, kCtrlZ, static_cast<size_t>(n)))) {
+        last = z;
+        chunk.last = true;
+    }
+    uint8_t* to = start;
+    for (uint8_t* from = start; from < last;) {
+        auto* cr = static_cast<uint8_t*>(std::memchr(from, '\r', static_cast<size_t>(last - from)));
+        uint8_t* block_end = cr ? cr : last;
+        if (to != from) std::memmove(to, from, static_cast<size_t>(block_end - from));
+        to += block_end - from;
+        from = cr ? cr + 1 : last;
+    }
+    chunk.size = static_cast<size_t>(to - start);
+}

@@ -1,0 +1,74 @@
+// A display file's characters as DOS text mode reads them (CRs dropped, a
+// Ctrl-Z ends the file), read ahead on a thread of its own: the copies out
+// of the kernel and the dropping of CRs go on while the caller scans what
+// was read before. The bytes come in chunks of 256 KiB, each read once and
+// never copied again but for the few at a chunk's end that a look-ahead
+// needs beside those of the next.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "viewer/block_queue.h"
+
+class DosTextReader {
+public:
+    // The most look-ahead fetch() can be asked for.
+    static constexpr size_t kMostAhead = 64;
+
+    DosTextReader() = default;
+    ~DosTextReader();
+    DosTextReader(const DosTextReader&) = delete;
+    DosTextReader& operator=(const DosTextReader&) = delete;
+
+    // Opens `path` by the viewer's rules ("-" is standard input, read once
+    // front to back) and starts reading. False (errno set) when it cannot.
+    bool open(const std::string& path);
+
+    // The characters from `p` (the read position, between the last fetch's
+    // result and end()) on, where they are now: at least `n` (at most
+    // kMostAhead) of them unless the file ends first. The caller keeps the
+    // read position itself, in a register rather than here.
+    const uint8_t* fetch(const uint8_t* p, size_t n) {
+        while (static_cast<size_t>(end_ - p) < n && !at_end_) p = next_chunk(p);
+        return p;
+    }
+    const uint8_t* end() const { return end_; }
+    // How many characters of the file come before `p`.
+    uint64_t offset(const uint8_t* p) const { return chunk_offset_ + static_cast<uint64_t>(p - data_); }
+
+    // A read failed (errno kept): what was read is not the whole file.
+    bool failed() const { return error_ != 0; }
+    int error() const { return error_; }
+
+private:
+    struct Chunk {
+        static constexpr size_t kSize = 1 << 18;
+        // kMostAhead bytes of room before the characters, for the last ones
+        // of the chunk before.
+        std::vector<uint8_t> bytes = std::vector<uint8_t>(kMostAhead + kSize);
+        size_t size = 0;   // characters, from bytes[kMostAhead] on
+        bool last = false;
+        int error = 0;
+        uint8_t* data() { return bytes.data() + kMostAhead; }
+    };
+
+    const uint8_t* next_chunk(const uint8_t* p);
+    void read_chunks();
+    void read_chunk(Chunk& chunk);
+
+    int fd_ = -1;
+    BlockQueue<Chunk> chunks_{8};
+    std::thread thread_;
+    // The chunk being scanned: an empty one before the first.
+    std::unique_ptr<Chunk> chunk_ = std::make_unique<Chunk>();
+    const uint8_t* data_ = chunk_->data();
+    const uint8_t* end_ = data_;
+    uint64_t chunk_offset_ = 0;   // characters before data_
+    bool at_end_ = false;
+    int error_ = 0;
+};

@@ -9,9 +9,12 @@
 #include <cerrno>
 #include <thread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "kit/screen_model.h"
 #include "viewer/block_queue.h"
-#include "viewer/byte_blocks.h"
 #include "viewer/display_codes.h"
 #include "viewer/dos_text_reader.h"
 
@@ -93,26 +96,132 @@ size_t plain_bytes(const uint8_t* p, size_t n) {
 size_t word_length(const uint8_t* p, size_t n) {
     size_t i = 0;
 #if defined(__SSE2__)
-    i = bytes_before_hit(p, n, [](__m128i v) { return _mm_andnot_si128(word_chars(v), _mm_set1_epi8(-1)); });
+    // A hit in the blocks is the answer: no byte of it looked at again.
+    for (; i + 16 <= n; i += 16)
+        if (int others = _mm_movemask_epi8(word_chars(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)))) ^ 0xFFFF)
+            return i + static_cast<size_t>(first_bit(others));
 #endif
     while (i < n && kWordChar[p[i]]) ++i;
     return i;
 }
 
+// The `n` (at most 32) bytes of a word, in a few copies of a fixed size
+// that overlap, all within the word's bytes: a finding's word is a few
+// bytes, and millions of them are copied.
+void copy_word(char* to, const char* from, size_t n) {
+    auto two = [&](auto block) {
+        std::memcpy(to, from, sizeof block);
+        std::memcpy(to + n - sizeof block, from + n - sizeof block, sizeof block);
+    };
+    if (n >= 16) two(std::array<char, 16>{});
+    else if (n >= 8) two(uint64_t{});
+    else if (n >= 4) two(uint32_t{});
+    else for (size_t i = 0; i < n; ++i) to[i] = from[i];
+}
+
+// Where plain_bytes' runs stop, for 64 bytes at a time: a bit for each byte
+// that draws no plain cell (a control byte, or an "@" that a word character
+// follows). A file of many short runs (an "@" every few bytes) asks for the
+// next stop again and again in the same bytes; the bits answer each ask
+// with a shift, where a search would look at the bytes anew.
+class StopBits {
+public:
+    static constexpr size_t kWindow = 64;
+    // Forgets the bits: the bytes they were made of are gone (a new read).
+    void clear() { base_ = nullptr; }
+    // plain_bytes(p, n), where `p` and the `n` bytes after it stay where
+    // they are until the next clear().
+    size_t plain_bytes(const uint8_t* p, size_t n) {
+        size_t run = 0;
+        for (;;) {
+            if (base_ == nullptr || p < base_ || p >= base_ + kWindow) {
+                // The bits need the byte after the window, to tell an "@".
+                if (n - run <= kWindow) return run + ::plain_bytes(p, n - run);
+                base_ = p;
+                bits_ = stops(p);
+            }
+            uint64_t ahead = bits_ >> (p - base_);
+            if (ahead) return run + static_cast<size_t>(__builtin_ctzll(ahead));
+            size_t rest = static_cast<size_t>(base_ + kWindow - p);
+            run += rest;
+            p += rest;
+        }
+    }
+
+private:
+    static uint64_t stops(const uint8_t* p) {
+        uint64_t bits = 0;
+#if defined(__SSE2__)
+        const __m128i space = _mm_set1_epi8(0x20), at = _mm_set1_epi8('@'), del = _mm_set1_epi8(0x7F),
+                      sign = _mm_set1_epi8(static_cast<char>(0x80));
+        for (size_t i = 0; i < kWindow; i += 16) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+            // Below 0x20 (signed, so 0x80 and above are plain), 0x7F, or an
+            // "@" before a word character.
+            __m128i low = _mm_cmplt_epi8(_mm_xor_si128(v, sign), _mm_xor_si128(space, sign));
+            __m128i code = _mm_and_si128(_mm_cmpeq_epi8(v, at), word_chars(next));
+            __m128i stop = _mm_or_si128(_mm_or_si128(low, _mm_cmpeq_epi8(v, del)), code);
+            bits |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(stop))) << i;
+        }
+#else
+        for (size_t i = 0; i < kWindow; ++i)
+            if (!kPlain[p[i]] && (p[i] != '@' || kWordChar[p[i + 1]])) bits |= uint64_t{1} << i;
+#endif
+        return bits;
+    }
+
+    const uint8_t* base_ = nullptr;
+    uint64_t bits_ = 0;
+};
+
+// What --check says: each message is a text, the word of the file it is
+// about (when it has one), and a rest.
+enum class Message : uint8_t {
+    no_pause_line,
+    text_after_pause,
+    wide_row,
+    tall_page,
+    tab,
+    control_byte,
+    colour_not_closed,
+    code_not_closed,
+    n_without_pause,
+    pause_without_n,
+    broken_colour,
+    unknown_code,
+};
+struct MessageText {
+    std::string_view text, rest;
+};
+constexpr MessageText kMessages[] = {
+    {"no pause line (@N@@PAUSE@): the page never waits for the caller", ""},
+    {"text after the last pause line", ""},
+    {"row wider than 79 columns: the 80th wraps on many terminals", ""},
+    {"page taller than 24 rows (", "): the caller's screen scrolls"},
+    {"tab: callers' terminals set tab stops of their own", ""},
+    {"control byte 0x", ""},
+    {"broken colour code: @", " has no closing @"},
+    {"broken code: @", " has no closing @"},
+    {"broken pause code: @N@ without @PAUSE@ after it (the code is @N@@PAUSE@)", ""},
+    {"broken pause code: @PAUSE@ without @N@ before it (the code is @N@@PAUSE@)", ""},
+    {"broken colour code @", "@: a colour code is @ and two hexadecimal digits and @"},
+    {"unknown display code @", "@"},
+};
+
 // Findings on their way from the scan to the thread that reports them:
 // the report (a line written for each) takes a third of the time of a file
-// that is little else, so it goes on beside the scan. A finding's texts are
-// the checker's own constants but for its word, which is copied: the bytes
-// it was read from are read over.
+// that is little else, so it goes on beside the scan. A finding's word is
+// copied: the bytes it was read from are read over.
 constexpr size_t kWordMost = kWordLimit;   // a word's length, a row count's digits
 struct FindingRecord {
     uint64_t line, column;
-    std::string_view text, rest;
+    Message message;
     uint8_t word_size;
     char word[kWordMost];
 };
 struct FindingBlock {
-    static constexpr size_t kRecords = 4096;   // 300 KB: in the cache of either thread
+    static constexpr size_t kRecords = 4096;   // 230 KB: in the cache of either thread
     std::array<FindingRecord, kRecords> records;
     size_t size = 0;
 };
@@ -126,7 +235,10 @@ public:
     void run() {
         const uint8_t* p = in_.fetch(in_.end(), kLookAhead);
         for (;;) {
-            if (static_cast<size_t>(in_.end() - p) < kLookAhead) p = in_.fetch(p, kLookAhead);
+            if (static_cast<size_t>(in_.end() - p) < kLookAhead) {
+                p = in_.fetch(p, kLookAhead);
+                stops_.clear();
+            }
             size_t avail = static_cast<size_t>(in_.end() - p);
             if (avail == 0) break;
             // An "@" and a word character: a code, or a word that may be one.
@@ -134,7 +246,7 @@ public:
                 p = at_sign(p, avail);
                 continue;
             }
-            if (size_t n = plain_bytes(p, avail)) {
+            if (size_t n = stops_.plain_bytes(p, avail)) {
                 plain_run(p, n);
                 p += n;
                 continue;
@@ -149,22 +261,20 @@ public:
         }
         end_page();
         if (!any_pause_ && last_text_line_)
-            say(last_text_line_, 1, "no pause line (@N@@PAUSE@): the page never waits for the caller");
+            say(last_text_line_, 1, Message::no_pause_line);
         else if (after_pause_line_)
-            say(after_pause_line_, after_pause_column_, "text after the last pause line");
+            say(after_pause_line_, after_pause_column_, Message::text_after_pause);
         if (block_->size > 0) send();
     }
 
 private:
-    // A finding: `text` and `rest` live as long as the program, `word` is
-    // copied.
-    void say(uint64_t line, uint64_t column, std::string_view text, std::string_view word = {},
-             std::string_view rest = {}) {
+    // A finding; its word is copied.
+    void say(uint64_t line, uint64_t column, Message message, std::string_view word = {}) {
         if (block_->size == FindingBlock::kRecords) send();
         FindingRecord& r = block_->records[block_->size++];
-        r.line = line, r.column = column, r.text = text, r.rest = rest;
+        r.line = line, r.column = column, r.message = message;
         r.word_size = static_cast<uint8_t>(std::min(word.size(), kWordMost));
-        std::memcpy(r.word, word.data(), r.word_size);
+        copy_word(r.word, word.data(), r.word_size);
     }
 
     void send() {
@@ -190,7 +300,7 @@ private:
         rows_ = std::max(rows_, row_ + 1);
         if (++col_ == kWideColumn && wide_line_ != line_) {
             wide_line_ = line_;
-            say(line_, kWideColumn, "row wider than 79 columns: the 80th wraps on many terminals");
+            say(line_, kWideColumn, Message::wide_row);
         }
         if (!shown) return;
         last_text_line_ = line_;
@@ -224,7 +334,7 @@ private:
             n -= k;
             if (col_ == kWideColumn && wide_line_ != line_) {
                 wide_line_ = line_;
-                say(line_, kWideColumn, "row wider than 79 columns: the 80th wraps on many terminals");
+                say(line_, kWideColumn, Message::wide_row);
             }
         }
     }
@@ -232,7 +342,7 @@ private:
     void end_page() {
         if (rows_ > kPageRows) {
             std::string rows = std::to_string(rows_);
-            say(row25_line_, 1, "page taller than 24 rows (", rows, "): the caller's screen scrolls");
+            say(row25_line_, 1, Message::tall_page, rows);
         }
         row_ = rows_ = 0;
         col_ = 0;
@@ -253,7 +363,7 @@ private:
     }
 
     void tab(const uint8_t* p) {
-        say(line_, column_of(p), "tab: callers' terminals set tab stops of their own");
+        say(line_, column_of(p), Message::tab);
         if (col_ == kScreenCols) start_row(line_);
         int stop = (col_ / kTabStop + 1) * kTabStop;
         while (col_ < stop) put(false, p);
@@ -263,7 +373,7 @@ private:
         if (c < 0x20 || c == 0x7F) {
             static constexpr char kDigits[] = "0123456789ABCDEF";
             const char hex[2] = {kDigits[c >> 4], kDigits[c & 15]};
-            say(line_, column_of(p), "control byte 0x", std::string_view(hex, 2));
+            say(line_, column_of(p), Message::control_byte, std::string_view(hex, 2));
         }
         put(c != ' ', p);
     }
@@ -325,39 +435,42 @@ private:
         bool broken_code = !closed && (word == "CLS" || word == "SYSTEM.BBSNAME");
         if (!closed && !broken_colour && !broken_code) {
             // Mere text, and so is what follows it up to the next stop.
-            size_t n = 1 + plain_bytes(ahead, avail - 1);
+            size_t n = 1 + stops_.plain_bytes(ahead, avail - 1);
             plain_run(text, n);
             return text + n;
         }
         uint64_t at = column_of(text);
         plain_run(text, 1);
         if (broken_colour)
-            say(line_, at, "broken colour code: @", word, " has no closing @");
+            say(line_, at, Message::colour_not_closed, word);
         else if (broken_code)
-            say(line_, at, "broken code: @", word, " has no closing @");
+            say(line_, at, Message::code_not_closed, word);
         else
             closed_word(at, word);
-        // The word is text on the caller's screen, read on from here; its
-        // closing "@" may start a code of its own ("@0@CLS@" clears the
-        // screen).
-        return ahead;
+        // The word is text on the caller's screen, and so is what follows it
+        // up to the next stop; its closing "@" may start a code of its own
+        // ("@0@CLS@" clears the screen).
+        size_t n = stops_.plain_bytes(ahead, avail - 1);
+        plain_run(ahead, n);
+        return ahead + n;
     }
 
     // Says what a word between two "@" that is no code is.
     void closed_word(uint64_t at, std::string_view word) {
-        if (word == "N") return say(line_, at, "broken pause code: @N@ without @PAUSE@ after it (the code is @N@@PAUSE@)");
+        if (word == "N") return say(line_, at, Message::n_without_pause);
         if (word == "PAUSE")
-            return say(line_, at, "broken pause code: @PAUSE@ without @N@ before it (the code is @N@@PAUSE@)");
+            return say(line_, at, Message::pause_without_n);
         bool all_hex = std::all_of(word.begin(), word.end(), [](char c) { return hex_char(c); });
         if ((word.size() == 2 && (hex_char(word[0]) || hex_char(word[1]))) || (all_hex && word.size() <= 3))
-            return say(line_, at, "broken colour code @", word, "@: a colour code is @ and two hexadecimal digits and @");
-        say(line_, at, "unknown display code @", word, "@");
+            return say(line_, at, Message::broken_colour, word);
+        say(line_, at, Message::unknown_code, word);
     }
 
     DosTextReader& in_;
     size_t name_width_;
     FindingQueue& findings_;
     std::unique_ptr<FindingBlock> block_ = findings_.empty_block();
+    StopBits stops_;
 
     uint64_t line_ = 1, line_start_ = 0;   // the line's first character, as DosTextReader::offset counts
     uint64_t row_ = 0, rows_ = 0, row25_line_ = 0;
@@ -380,7 +493,8 @@ bool check_display_file(const std::string& path, const std::optional<std::string
             while (std::unique_ptr<FindingBlock> block = findings.pop()) {
                 for (size_t i = 0; i < block->size; ++i) {
                     const FindingRecord& r = block->records[i];
-                    report({r.line, r.column, {r.text, std::string_view(r.word, r.word_size), r.rest}});
+                    const MessageText& m = kMessages[static_cast<size_t>(r.message)];
+                    report({r.line, r.column, {m.text, std::string_view(r.word, r.word_size), m.rest}});
                 }
                 findings.give_back(std::move(block));
             }

@@ -488,6 +488,8 @@ bool check_display_file(const std::string& path, const std::optional<std::string
     if (!in.open(path)) return false;
     FindingQueue findings(4);
     std::exception_ptr report_failed;
+    // A thread that takes signals: a write to a pipe whose reader has gone
+    // ends the program, as it does any filter's.
     std::thread reporter([&] {
         try {
             while (std::unique_ptr<FindingBlock> block = findings.pop()) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "dosfs/dos_file.h"
+#include "dosfs/quiet_thread.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ bool DosTextReader::open(const std::string& path) {
         fd_ = fcntl(probe.fd(), F_DUPFD_CLOEXEC, 0);
     }
     if (fd_ < 0) return false;
-    thread_ = std::thread([this] { read_chunks(); });
+    thread_ = quiet_thread([this] { read_chunks(); });
     return true;
 }
 

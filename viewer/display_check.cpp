@@ -119,61 +119,47 @@ void copy_word(char* to, const char* from, size_t n) {
     else for (size_t i = 0; i < n; ++i) to[i] = from[i];
 }
 
-// Where plain_bytes' runs stop, for 64 bytes at a time: a bit for each byte
-// that draws no plain cell (a control byte, or an "@" that a word character
-// follows). A file of many short runs (an "@" every few bytes) asks for the
-// next stop again and again in the same bytes; the bits answer each ask
-// with a shift, where a search would look at the bytes anew.
-class StopBits {
-public:
-    static constexpr size_t kWindow = 64;
-    // Forgets the bits: the bytes they were made of are gone (a new read).
-    void clear() { base_ = nullptr; }
-    // plain_bytes(p, n), where `p` and the `n` bytes after it stay where
-    // they are until the next clear().
-    size_t plain_bytes(const uint8_t* p, size_t n) {
-        size_t run = 0;
-        for (;;) {
-            if (base_ == nullptr || p < base_ || p >= base_ + kWindow) {
-                // The bits need the byte after the window, to tell an "@".
-                if (n - run <= kWindow) return run + ::plain_bytes(p, n - run);
-                base_ = p;
-                bits_ = stops(p);
-            }
-            uint64_t ahead = bits_ >> (p - base_);
-            if (ahead) return run + static_cast<size_t>(__builtin_ctzll(ahead));
-            size_t rest = static_cast<size_t>(base_ + kWindow - p);
-            run += rest;
-            p += rest;
-        }
-    }
+// The marks of the reading thread: where plain_bytes' runs stop (a control
+// byte, or an "@" that a word character follows), and which characters are
+// kWordChar. A file of many short runs (an "@" every few bytes) asks for
+// the next stop and a word's length again and again: the bits answer with
+// a shift, where a search would look at the bytes anew, and are made
+// beside the scan, not in it.
+enum MarkPlane { kStops = 0, kWords = 1 };
 
-private:
-    static uint64_t stops(const uint8_t* p) {
-        uint64_t bits = 0;
+void mark_chars(const uint8_t* p, size_t n, uint64_t* stops, uint64_t* words) {
+    size_t i = 0;
 #if defined(__SSE2__)
-        const __m128i space = _mm_set1_epi8(0x20), at = _mm_set1_epi8('@'), del = _mm_set1_epi8(0x7F),
-                      sign = _mm_set1_epi8(static_cast<char>(0x80));
-        for (size_t i = 0; i < kWindow; i += 16) {
-            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
-            // Below 0x20 (signed, so 0x80 and above are plain), 0x7F, or an
-            // "@" before a word character.
-            __m128i low = _mm_cmplt_epi8(_mm_xor_si128(v, sign), _mm_xor_si128(space, sign));
-            __m128i code = _mm_and_si128(_mm_cmpeq_epi8(v, at), word_chars(next));
-            __m128i stop = _mm_or_si128(_mm_or_si128(low, _mm_cmpeq_epi8(v, del)), code);
-            bits |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(stop))) << i;
-        }
-#else
-        for (size_t i = 0; i < kWindow; ++i)
-            if (!kPlain[p[i]] && (p[i] != '@' || kWordChar[p[i + 1]])) bits |= uint64_t{1} << i;
-#endif
-        return bits;
+    const __m128i space = _mm_set1_epi8(0x20), at = _mm_set1_epi8('@'), del = _mm_set1_epi8(0x7F),
+                  sign = _mm_set1_epi8(static_cast<char>(0x80));
+    // Whole blocks with the byte after them: the last byte is told alone.
+    for (; i + 17 <= n; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+        // Below 0x20 (signed, so 0x80 and above are plain), 0x7F, or an
+        // "@" before a word character.
+        __m128i low = _mm_cmplt_epi8(_mm_xor_si128(v, sign), _mm_xor_si128(space, sign));
+        __m128i code = _mm_and_si128(_mm_cmpeq_epi8(v, at), word_chars(next));
+        __m128i stop = _mm_or_si128(_mm_or_si128(low, _mm_cmpeq_epi8(v, del)), code);
+        stops[i >> 6] |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(stop))) << (i & 63);
+        words[i >> 6] |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(word_chars(v)))) << (i & 63);
     }
+#endif
+    for (; i < n; ++i) {
+        // The last "@" stops whatever follows: the scan tells it with the
+        // next chunk's first character beside it.
+        bool stop = !kPlain[p[i]] && (p[i] != '@' || i + 1 == n || kWordChar[p[i + 1]]);
+        stops[i >> 6] |= uint64_t{stop} << (i & 63);
+        words[i >> 6] |= uint64_t{kWordChar[p[i]]} << (i & 63);
+    }
+}
 
-    const uint8_t* base_ = nullptr;
-    uint64_t bits_ = 0;
-};
+// The 64 marks of a plane from bit `i` on (0 past the chunk's last).
+uint64_t marks_from(const uint64_t* plane, size_t i) {
+    unsigned shift = i & 63;
+    uint64_t bits = plane[i >> 6] >> shift;
+    return shift ? bits | plane[(i >> 6) + 1] << (64 - shift) : bits;
+}
 
 // What --check says: each message is a text, the word of the file it is
 // about (when it has one), and a rest.
@@ -235,10 +221,7 @@ public:
     void run() {
         const uint8_t* p = in_.fetch(in_.end(), kLookAhead);
         for (;;) {
-            if (static_cast<size_t>(in_.end() - p) < kLookAhead) {
-                p = in_.fetch(p, kLookAhead);
-                stops_.clear();
-            }
+            if (static_cast<size_t>(in_.end() - p) < kLookAhead) p = in_.fetch(p, kLookAhead);
             size_t avail = static_cast<size_t>(in_.end() - p);
             if (avail == 0) break;
             // An "@" and a word character: a code, or a word that may be one.
@@ -246,7 +229,7 @@ public:
                 p = at_sign(p, avail);
                 continue;
             }
-            if (size_t n = stops_.plain_bytes(p, avail)) {
+            if (size_t n = plain_ahead(p, avail)) {
                 plain_run(p, n);
                 p += n;
                 continue;
@@ -268,6 +251,21 @@ public:
     }
 
 private:
+    // plain_bytes(p, n) and word_length(p, n) from the marks, where `p`
+    // lies in the chunk being read (n at most what is left of it).
+    size_t plain_ahead(const uint8_t* p, size_t n) const {
+        if (p < in_.chunk_start()) return plain_bytes(p, n);
+        const uint64_t* stops = in_.marks(kStops);
+        for (size_t i = static_cast<size_t>(p - in_.chunk_start()), from = i, end = i + n; i < end; i = (i | 63) + 1)
+            if (uint64_t bits = stops[i >> 6] >> (i & 63)) return std::min(i + static_cast<size_t>(__builtin_ctzll(bits)), end) - from;
+        return n;
+    }
+    size_t word_ahead(const uint8_t* p, size_t n) const {
+        if (p < in_.chunk_start()) return word_length(p, n);
+        uint64_t others = ~marks_from(in_.marks(kWords), static_cast<size_t>(p - in_.chunk_start()));
+        return others ? std::min(n, static_cast<size_t>(__builtin_ctzll(others))) : n;   // n is at most kWordLimit
+    }
+
     // A finding; its word is copied.
     void say(uint64_t line, uint64_t column, Message message, std::string_view word = {}) {
         if (block_->size == FindingBlock::kRecords) send();
@@ -427,7 +425,7 @@ private:
     // goes on.
     const uint8_t* unknown_code(const uint8_t* text, size_t avail) {
         const uint8_t* ahead = text + 1;
-        size_t k = word_length(ahead, std::min(kWordLimit, avail - 1));
+        size_t k = word_ahead(ahead, std::min(kWordLimit, avail - 1));
         const std::string_view word(reinterpret_cast<const char*>(ahead), k);
         bool closed = k > 0 && k < avail - 1 && ahead[k] == '@';
         // Two digits and no more ("sysop@bbs.example" is no code).
@@ -435,7 +433,7 @@ private:
         bool broken_code = !closed && (word == "CLS" || word == "SYSTEM.BBSNAME");
         if (!closed && !broken_colour && !broken_code) {
             // Mere text, and so is what follows it up to the next stop.
-            size_t n = 1 + stops_.plain_bytes(ahead, avail - 1);
+            size_t n = 1 + plain_ahead(ahead, avail - 1);
             plain_run(text, n);
             return text + n;
         }
@@ -450,7 +448,7 @@ private:
         // The word is text on the caller's screen, and so is what follows it
         // up to the next stop; its closing "@" may start a code of its own
         // ("@0@CLS@" clears the screen).
-        size_t n = stops_.plain_bytes(ahead, avail - 1);
+        size_t n = plain_ahead(ahead, avail - 1);
         plain_run(ahead, n);
         return ahead + n;
     }
@@ -470,7 +468,6 @@ private:
     size_t name_width_;
     FindingQueue& findings_;
     std::unique_ptr<FindingBlock> block_ = findings_.empty_block();
-    StopBits stops_;
 
     uint64_t line_ = 1, line_start_ = 0;   // the line's first character, as DosTextReader::offset counts
     uint64_t row_ = 0, rows_ = 0, row25_line_ = 0;
@@ -485,7 +482,7 @@ private:
 bool check_display_file(const std::string& path, const std::optional<std::string>& board_name,
                         const std::function<void(const Finding&)>& report) {
     DosTextReader in;
-    if (!in.open(path)) return false;
+    if (!in.open(path, mark_chars)) return false;
     FindingQueue findings(4);
     std::exception_ptr report_failed;
     // A thread that takes signals: a write to a pipe whose reader has gone

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -23,7 +24,8 @@ DosTextReader::~DosTextReader() {
     if (fd_ >= 0) close(fd_);
 }
 
-bool DosTextReader::open(const std::string& path) {
+bool DosTextReader::open(const std::string& path, Marker marker) {
+    marker_ = marker;
     if (path == "-") {
         fd_ = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
     } else {
@@ -77,6 +79,7 @@ void DosTextReader::read_chunk(Chunk& chunk) {
     chunk.size = 0;
     chunk.last = n <= 0;
     chunk.error = n < 0 ? errno : 0;
+    chunk.marks[0][0] = chunk.marks[1][0] = 0;
     if (n <= 0) return;
     // A Ctrl-Z ends the file; CRs are dropped in place, a block at a time.
     uint8_t* last = start + n;
@@ -93,4 +96,10 @@ void DosTextReader::read_chunk(Chunk& chunk) {
         from = cr ? cr + 1 : last;
     }
     chunk.size = static_cast<size_t>(to - start);
+    // The words the marker sets, and the one after them (read past the
+    // last by the caller), cleared of the chunk before.
+    size_t words = chunk.size / 64 + 2;
+    std::fill_n(chunk.marks[0].begin(), words, 0);
+    std::fill_n(chunk.marks[1].begin(), words, 0);
+    marker_(start, chunk.size, chunk.marks[0].data(), chunk.marks[1].data());
 }

@@ -1,9 +1,10 @@
 // A display file's characters as DOS text mode reads them (CRs dropped, a
 // Ctrl-Z ends the file), read ahead on a thread of its own: the copies out
 // of the kernel and the dropping of CRs go on while the caller scans what
-// was read before. The bytes come in chunks of 256 KiB, each read once and
-// never copied again but for the few at a chunk's end that a look-ahead
-// needs beside those of the next.
+// was read before, and so do the caller's marks (two bits for each
+// character, which its Marker sets). The bytes come in chunks of 256 KiB,
+// each read once and never copied again but for the few at a chunk's end
+// that a look-ahead needs beside those of the next.
 #pragma once
 
 #include <cstddef>
@@ -25,9 +26,16 @@ public:
     DosTextReader(const DosTextReader&) = delete;
     DosTextReader& operator=(const DosTextReader&) = delete;
 
+    // Sets the bits of the `n` characters from `chars` on in two planes
+    // (bit i of a plane for chars[i], none past the n): what each plane
+    // means is the caller's. Where a character's bit depends on the one
+    // after it, the last one's must say what holds whatever follows.
+    using Marker = void (*)(const uint8_t* chars, size_t n, uint64_t* first, uint64_t* second);
+
     // Opens `path` by the viewer's rules ("-" is standard input, read once
-    // front to back) and starts reading. False (errno set) when it cannot.
-    bool open(const std::string& path);
+    // front to back) and starts reading, each chunk marked by `marker`.
+    // False (errno set) when it cannot.
+    bool open(const std::string& path, Marker marker);
 
     // The characters from `p` (the read position, between the last fetch's
     // result and end()) on, where they are now: at least `n` (at most
@@ -38,6 +46,13 @@ public:
         return p;
     }
     const uint8_t* end() const { return end_; }
+    // The characters of the chunk being read, from the first; those before
+    // it (from the chunk before) have no marks.
+    const uint8_t* chunk_start() const { return data_; }
+    // Plane 0 or 1 of the chunk's marks: bit i for chunk_start()[i], a
+    // word of 0 past the last.
+    const uint64_t* marks(int plane) const { return chunk_->marks[plane].data(); }
+
     // How many characters of the file come before `p`.
     uint64_t offset(const uint8_t* p) const { return chunk_offset_ + static_cast<uint64_t>(p - data_); }
 
@@ -51,6 +66,7 @@ private:
         // kMostAhead bytes of room before the characters, for the last ones
         // of the chunk before.
         std::vector<uint8_t> bytes = std::vector<uint8_t>(kMostAhead + kSize);
+        std::vector<uint64_t> marks[2] = {std::vector<uint64_t>(kSize / 64 + 2), std::vector<uint64_t>(kSize / 64 + 2)};
         size_t size = 0;   // characters, from bytes[kMostAhead] on
         bool last = false;
         int error = 0;
@@ -62,6 +78,7 @@ private:
     void read_chunk(Chunk& chunk);
 
     int fd_ = -1;
+    Marker marker_ = nullptr;
     BlockQueue<Chunk> chunks_{8};
     std::thread thread_;
     // The chunk being scanned: an empty one before the first.

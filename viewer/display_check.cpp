@@ -27,6 +27,8 @@ constexpr int kWideColumn = 80;
 constexpr size_t kWordLimit = 32;
 // What an "@" needs ahead of it: any code, or the word and its closing "@".
 constexpr size_t kLookAhead = std::max(display_code::longest, kWordLimit + 2);
+// The characters whose stops are taken from one word of marks.
+constexpr size_t kBlock = 64;
 
 // The characters of a "@word@": ASCII letters and digits, "." and "_".
 constexpr std::array<bool, 256> kWordChar = [] {
@@ -224,9 +226,8 @@ public:
             if (static_cast<size_t>(in_.end() - p) < kLookAhead) p = in_.fetch(p, kLookAhead);
             size_t avail = static_cast<size_t>(in_.end() - p);
             if (avail == 0) break;
-            // An "@" and a word character: a code, or a word that may be one.
-            if (*p == '@' && (avail == 1 || kWordChar[p[1]])) {
-                p = at_sign(p, avail);
+            if (p >= in_.chunk_start() && avail >= kBlock + kLookAhead) {
+                p = block(p);
                 continue;
             }
             if (size_t n = plain_ahead(p, avail)) {
@@ -234,13 +235,7 @@ public:
                 p += n;
                 continue;
             }
-            int c = *p++;
-            if (c == '\n')
-                line_end(p);
-            else if (c == '\t')
-                tab(p - 1);
-            else
-                character(c, p - 1);
+            p = stop(p, avail);
         }
         end_page();
         if (!any_pause_ && last_text_line_)
@@ -251,6 +246,42 @@ public:
     }
 
 private:
+    // The kBlock characters from `p` on, inside the chunk being read with
+    // kLookAhead after them, and what the last code among them reaches past
+    // them: the stops one after the other from the marks, the text between
+    // them as runs. Where the next stop is waits on nothing the stop before
+    // does. Where the reading goes on.
+    const uint8_t* block(const uint8_t* p) {
+        const uint8_t* const start = p;
+        for (uint64_t stops = marks_from(in_.marks(kStops), static_cast<size_t>(p - in_.chunk_start())); stops;
+             stops &= stops - 1) {
+            const uint8_t* at = start + __builtin_ctzll(stops);
+            if (at < p) continue;   // taken by the code before
+            if (at > p) plain_run(p, static_cast<size_t>(at - p));
+            p = stop(at, static_cast<size_t>(in_.end() - at));
+        }
+        if (p < start + kBlock) {
+            plain_run(p, static_cast<size_t>(start + kBlock - p));
+            p = start + kBlock;
+        }
+        return p;
+    }
+
+    // What a stop at `p` is, with `avail` characters of look-ahead
+    // (kLookAhead unless the file ends first). Where the reading goes on.
+    const uint8_t* stop(const uint8_t* p, size_t avail) {
+        // An "@" and a word character: a code, or a word that may be one.
+        if (*p == '@' && (avail == 1 || kWordChar[p[1]])) return at_sign(p, avail);
+        int c = *p++;
+        if (c == '\n')
+            line_end(p);
+        else if (c == '\t')
+            tab(p - 1);
+        else
+            character(c, p - 1);
+        return p;
+    }
+
     // plain_bytes(p, n) and word_length(p, n) from the marks, where `p`
     // lies in the chunk being read (n at most what is left of it).
     size_t plain_ahead(const uint8_t* p, size_t n) const {
@@ -431,11 +462,9 @@ private:
         // Two digits and no more ("sysop@bbs.example" is no code).
         bool broken_colour = !closed && k == 2 && kHex[ahead[0]] && kHex[ahead[1]];
         bool broken_code = !closed && (word == "CLS" || word == "SYSTEM.BBSNAME");
-        if (!closed && !broken_colour && !broken_code) {
-            // Mere text, and so is what follows it up to the next stop.
-            size_t n = 1 + plain_ahead(ahead, avail - 1);
-            plain_run(text, n);
-            return text + n;
+        if (!closed && !broken_colour && !broken_code) {   // mere text
+            plain_run(text, 1);
+            return ahead;
         }
         uint64_t at = column_of(text);
         plain_run(text, 1);
@@ -445,12 +474,10 @@ private:
             say(line_, at, Message::code_not_closed, word);
         else
             closed_word(at, word);
-        // The word is text on the caller's screen, and so is what follows it
-        // up to the next stop; its closing "@" may start a code of its own
-        // ("@0@CLS@" clears the screen).
-        size_t n = plain_ahead(ahead, avail - 1);
-        plain_run(ahead, n);
-        return ahead + n;
+        // The word is text on the caller's screen, read on from here; its
+        // closing "@" may start a code of its own ("@0@CLS@" clears the
+        // screen).
+        return ahead;
     }
 
     // Says what a word between two "@" that is no code is.

@@ -2,23 +2,22 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
-#include <cstring>
-#include <vector>
-
 #include <cerrno>
+#include <cstring>
 #include <thread>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "kit/screen_model.h"
 #include "viewer/block_queue.h"
+#include "viewer/check_chars.h"
 #include "viewer/display_codes.h"
 #include "viewer/dos_text_reader.h"
 
 namespace {
+
+using check_chars::hex_char;
+using check_chars::kHex;
+using check_chars::kWordChar;
+using check_chars::marks_from;
 
 constexpr int kTabStop = 8;
 constexpr uint64_t kPageRows = 24;   // the 25th row is the BBS's own
@@ -29,83 +28,6 @@ constexpr size_t kWordLimit = 32;
 constexpr size_t kLookAhead = std::max(display_code::longest, kWordLimit + 2);
 // The characters whose stops are taken from one word of marks.
 constexpr size_t kBlock = 64;
-
-// The characters of a "@word@": ASCII letters and digits, "." and "_".
-constexpr std::array<bool, 256> kWordChar = [] {
-    std::array<bool, 256> t{};
-    for (int c = 0; c < 0x80; ++c)
-        t[c] = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.' || c == '_';
-    return t;
-}();
-
-constexpr std::array<bool, 256> kHex = [] {
-    std::array<bool, 256> t{};
-    for (int c = '0'; c <= '9'; ++c) t[c] = true;
-    for (int c = 'A'; c <= 'F'; ++c) t[c] = t[c + 32] = true;
-    return t;
-}();
-bool hex_char(int c) { return c >= 0 && c < 0x100 && kHex[c]; }
-
-// Bytes that draw one cell and start nothing, but for "@": the fast path
-// takes runs of them.
-constexpr std::array<bool, 256> kPlain = [] {
-    std::array<bool, 256> t{};
-    for (int b = 0; b < 256; ++b) t[b] = (b >= 0x20 && b != '@' && b != 0x7F);
-    return t;
-}();
-
-#if defined(__SSE2__)
-// Which of the 16 bytes are kWordChar.
-__m128i word_chars(__m128i v) {
-    // Unsigned x <= limit, as SSE2 has it: min(x, limit) == x.
-    auto at_most = [](__m128i x, char limit) { return _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(limit)), x); };
-    __m128i digit = at_most(_mm_sub_epi8(v, _mm_set1_epi8('0')), 9);
-    __m128i letter = at_most(_mm_sub_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('a')), 25);
-    __m128i mark = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')), _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
-    return _mm_or_si128(_mm_or_si128(digit, letter), mark);
-}
-
-int first_bit(int mask) { return __builtin_ctz(static_cast<unsigned>(mask)); }
-#endif
-
-// How many bytes from `p` on (at most `n`) draw a cell each and start
-// nothing, 16 at a time: text, and the "@"s that no word character follows
-// (every code, and every word that may be one, starts with one). An "@" at
-// the end of the `n` is left for a look-ahead to tell.
-size_t plain_bytes(const uint8_t* p, size_t n) {
-    size_t i = 0;
-#if defined(__SSE2__)
-    // Below 0x20 (signed, so 0x80 and above count as plain), "@" or 0x7F;
-    // then each "@" looked at on its own.
-    const __m128i space = _mm_set1_epi8(0x20), at = _mm_set1_epi8('@'), del = _mm_set1_epi8(0x7F),
-                  sign = _mm_set1_epi8(static_cast<char>(0x80));
-    for (; i + 17 <= n; i += 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        __m128i low = _mm_cmplt_epi8(_mm_xor_si128(v, sign), _mm_xor_si128(space, sign));
-        __m128i hit = _mm_or_si128(low, _mm_or_si128(_mm_cmpeq_epi8(v, at), _mm_cmpeq_epi8(v, del)));
-        for (int mask = _mm_movemask_epi8(hit); mask != 0; mask &= mask - 1) {
-            size_t j = i + static_cast<size_t>(first_bit(mask));
-            if (p[j] != '@' || kWordChar[p[j + 1]]) return j;
-        }
-    }
-#endif
-    for (; i < n; ++i)
-        if (!kPlain[p[i]] && (p[i] != '@' || i + 1 == n || kWordChar[p[i + 1]])) break;
-    return i;
-}
-
-// How many of the `n` bytes from `p` on are kWordChar, 16 at a time.
-size_t word_length(const uint8_t* p, size_t n) {
-    size_t i = 0;
-#if defined(__SSE2__)
-    // A hit in the blocks is the answer: no byte of it looked at again.
-    for (; i + 16 <= n; i += 16)
-        if (int others = _mm_movemask_epi8(word_chars(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)))) ^ 0xFFFF)
-            return i + static_cast<size_t>(first_bit(others));
-#endif
-    while (i < n && kWordChar[p[i]]) ++i;
-    return i;
-}
 
 // The `n` (at most 32) bytes of a word, in a few copies of a fixed size
 // that overlap, all within the word's bytes: a finding's word is a few
@@ -119,48 +41,6 @@ void copy_word(char* to, const char* from, size_t n) {
     else if (n >= 8) two(uint64_t{});
     else if (n >= 4) two(uint32_t{});
     else for (size_t i = 0; i < n; ++i) to[i] = from[i];
-}
-
-// The marks of the reading thread: where plain_bytes' runs stop (a control
-// byte, or an "@" that a word character follows), and which characters are
-// kWordChar. A file of many short runs (an "@" every few bytes) asks for
-// the next stop and a word's length again and again: the bits answer with
-// a shift, where a search would look at the bytes anew, and are made
-// beside the scan, not in it.
-enum MarkPlane { kStops = 0, kWords = 1 };
-
-void mark_chars(const uint8_t* p, size_t n, uint64_t* stops, uint64_t* words) {
-    size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i space = _mm_set1_epi8(0x20), at = _mm_set1_epi8('@'), del = _mm_set1_epi8(0x7F),
-                  sign = _mm_set1_epi8(static_cast<char>(0x80));
-    // Whole blocks with the byte after them: the last byte is told alone.
-    for (; i + 17 <= n; i += 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
-        // Below 0x20 (signed, so 0x80 and above are plain), 0x7F, or an
-        // "@" before a word character.
-        __m128i low = _mm_cmplt_epi8(_mm_xor_si128(v, sign), _mm_xor_si128(space, sign));
-        __m128i code = _mm_and_si128(_mm_cmpeq_epi8(v, at), word_chars(next));
-        __m128i stop = _mm_or_si128(_mm_or_si128(low, _mm_cmpeq_epi8(v, del)), code);
-        stops[i >> 6] |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(stop))) << (i & 63);
-        words[i >> 6] |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(word_chars(v)))) << (i & 63);
-    }
-#endif
-    for (; i < n; ++i) {
-        // The last "@" stops whatever follows: the scan tells it with the
-        // next chunk's first character beside it.
-        bool stop = !kPlain[p[i]] && (p[i] != '@' || i + 1 == n || kWordChar[p[i + 1]]);
-        stops[i >> 6] |= uint64_t{stop} << (i & 63);
-        words[i >> 6] |= uint64_t{kWordChar[p[i]]} << (i & 63);
-    }
-}
-
-// The 64 marks of a plane from bit `i` on (0 past the chunk's last).
-uint64_t marks_from(const uint64_t* plane, size_t i) {
-    unsigned shift = i & 63;
-    uint64_t bits = plane[i >> 6] >> shift;
-    return shift ? bits | plane[(i >> 6) + 1] << (64 - shift) : bits;
 }
 
 // What --check says: each message is a text, the word of the file it is
@@ -253,7 +133,7 @@ private:
     // does. Where the reading goes on.
     const uint8_t* block(const uint8_t* p) {
         const uint8_t* const start = p;
-        for (uint64_t stops = marks_from(in_.marks(kStops), static_cast<size_t>(p - in_.chunk_start())); stops;
+        for (uint64_t stops = marks_from(in_.marks(check_chars::kStops), static_cast<size_t>(p - in_.chunk_start())); stops;
              stops &= stops - 1) {
             const uint8_t* at = start + __builtin_ctzll(stops);
             if (at < p) continue;   // taken by the code before
@@ -285,15 +165,15 @@ private:
     // plain_bytes(p, n) and word_length(p, n) from the marks, where `p`
     // lies in the chunk being read (n at most what is left of it).
     size_t plain_ahead(const uint8_t* p, size_t n) const {
-        if (p < in_.chunk_start()) return plain_bytes(p, n);
-        const uint64_t* stops = in_.marks(kStops);
+        if (p < in_.chunk_start()) return check_chars::plain_bytes(p, n);
+        const uint64_t* stops = in_.marks(check_chars::kStops);
         for (size_t i = static_cast<size_t>(p - in_.chunk_start()), from = i, end = i + n; i < end; i = (i | 63) + 1)
             if (uint64_t bits = stops[i >> 6] >> (i & 63)) return std::min(i + static_cast<size_t>(__builtin_ctzll(bits)), end) - from;
         return n;
     }
     size_t word_ahead(const uint8_t* p, size_t n) const {
-        if (p < in_.chunk_start()) return word_length(p, n);
-        uint64_t others = ~marks_from(in_.marks(kWords), static_cast<size_t>(p - in_.chunk_start()));
+        if (p < in_.chunk_start()) return check_chars::word_length(p, n);
+        uint64_t others = ~marks_from(in_.marks(check_chars::kWords), static_cast<size_t>(p - in_.chunk_start()));
         return others ? std::min(n, static_cast<size_t>(__builtin_ctzll(others))) : n;   // n is at most kWordLimit
     }
 
@@ -509,7 +389,7 @@ private:
 bool check_display_file(const std::string& path, const std::optional<std::string>& board_name,
                         const std::function<void(const Finding&)>& report) {
     DosTextReader in;
-    if (!in.open(path, mark_chars)) return false;
+    if (!in.open(path, check_chars::mark)) return false;
     FindingQueue findings(4);
     std::exception_ptr report_failed;
     // A thread that takes signals: a write to a pipe whose reader has gone

@@ -458,6 +458,7 @@ ExportPassResult run_export(DisplayScanner& scanner, ExportSink& sink, std::opti
     Handover handover;
     std::thread scan([&] {
         try {
+            scanner.read_ahead();
             scan_pages(scanner, handover, only_page, result);
             handover.finish(nullptr);
         } catch (const Handover::Cancelled&) {

@@ -11,7 +11,7 @@
 #endif
 
 namespace {
-constexpr size_t kBuffer = 1 << 20;   // a write
+constexpr size_t kBuffer = 1 << 19;   // a write
 constexpr size_t kStage = 1 << 15;    // and room for one reserve more
 
 // `n` bytes to `to` past the cache, as far as whole aligned blocks go.
@@ -62,7 +62,7 @@ void ExportOutput::write_out(const char* from, size_t size) {
 }
 
 void ExportOutput::wait_idle(std::unique_lock<std::mutex>& lock) {
-    changed_.wait(lock, [&] { return pending_ == nullptr; });
+    changed_.wait(lock, [&] { return queued_ == 0; });
 }
 
 void ExportOutput::drain() {
@@ -80,36 +80,38 @@ void ExportOutput::drain() {
     at_ = stage_.data();
 }
 
-// The buffer filled so far to the writing thread; the other one is filled next.
+// The writing thread: the buffers handed to it, oldest first.
+void ExportOutput::write_buffers() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [&] { return queued_ > 0 || stop_; });
+        if (queued_ == 0) return;
+        const int which = oldest_;
+        lock.unlock();
+        write_out(buffer_[which].data(), sizes_[which]);
+        lock.lock();
+        oldest_ = (which + 1) % kBuffers;
+        --queued_;
+        changed_.notify_all();
+    }
+}
+
+// The buffer filled so far to the writing thread; the next one is filled
+// next, once it has been written out.
 void ExportOutput::send() {
     if (filled_ == 0) return;
 #if defined(__SSE2__)
     _mm_sfence();   // the streaming stores done before the thread reads them
 #endif
     std::unique_lock lock(mutex_);
-    wait_idle(lock);
     if (!failed_) {
-        if (!writer_.joinable()) {
-            writer_ = std::thread([this] {
-                std::unique_lock lock(mutex_);
-                for (;;) {
-                    changed_.wait(lock, [&] { return pending_ != nullptr || stop_; });
-                    if (!pending_) return;
-                    const char* from = pending_;
-                    size_t n = pending_size_;
-                    lock.unlock();
-                    write_out(from, n);
-                    lock.lock();
-                    pending_ = nullptr;
-                    changed_.notify_all();
-                }
-            });
-        }
-        pending_ = buffer_[current_].data();
-        pending_size_ = filled_;
+        if (!writer_.joinable()) writer_ = std::thread([this] { write_buffers(); });
+        sizes_[current_] = filled_;
+        ++queued_;
         changed_.notify_all();
+        changed_.wait(lock, [&] { return queued_ < kBuffers; });
+        current_ = (current_ + 1) % kBuffers;
     }
-    current_ ^= 1;
     filled_ = 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -11,7 +12,12 @@
 
 BlocksAhead::BlocksAhead(int fd, uint64_t offset, size_t blocks, size_t block_size, size_t room_before,
                      size_t room_after)
-    : fd_(fd), block_size_(block_size), room_before_(room_before), slots_(blocks), next_offset_(offset) {
+    : fd_(fd),
+      block_size_(block_size),
+      room_before_(room_before),
+      resume_at_(std::max<size_t>(blocks / 2, 1)),
+      slots_(blocks),
+      next_offset_(offset) {
     for (size_t i = 0; i < slots_.size(); ++i) {
         slots_[i].bytes.reset(new uint8_t[room_before + block_size + room_after]);
         free_.push_back(i);
@@ -40,6 +46,13 @@ void BlocksAhead::read_into(Slot& slot, uint64_t offset) const {
 void BlocksAhead::read_blocks() {
     std::unique_lock lock(mutex_);
     for (;;) {
+        if (free_.empty() && !stopping_) {
+            // Held up, it goes on when half the blocks are free again, not
+            // at each one: waking a thread costs more than reading a block.
+            reader_waits_ = true;
+            changed_.wait(lock, [&] { return stopping_ || free_.size() >= resume_at_; });
+            reader_waits_ = false;
+        }
         changed_.wait(lock, [&] { return stopping_ || (!ended_ && !free_.empty()); });
         if (stopping_) return;
         size_t slot = free_.front();
@@ -63,7 +76,7 @@ BlocksAhead::Block BlocksAhead::next() {
     std::unique_lock lock(mutex_);
     if (taken_ != SIZE_MAX) {
         free_.push_back(taken_);
-        changed_.notify_all();
+        if (reader_waits_ && free_.size() >= resume_at_) changed_.notify_all();
     }
     changed_.wait(lock, [&] { return !ready_.empty() || ended_; });
     if (ready_.empty()) {

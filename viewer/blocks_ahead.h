@@ -50,6 +50,7 @@ private:
 
     const int fd_;
     const size_t block_size_, room_before_;
+    const size_t resume_at_;   // free blocks that set a held-up reader going
     std::vector<Slot> slots_;
 
     std::mutex mutex_;
@@ -59,6 +60,7 @@ private:
     uint64_t next_offset_ = 0;          // where the reader goes on
     uint64_t generation_ = 0;           // counts restarts: a read begun before one is dropped
     bool ended_ = false;                // the last read found the end or failed
+    bool reader_waits_ = false;         // for resume_at_ free blocks
     bool stopping_ = false;
     std::thread reader_;
 };

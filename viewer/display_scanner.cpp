@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kTabStop = 8;
 constexpr size_t kBlock = 1 << 18;            // bytes a read
-constexpr size_t kBlocksAhead = 3;            // blocks in memory when the file is read ahead
+constexpr size_t kBlocksAhead = 4;            // blocks in memory when the file is read ahead
 constexpr size_t kCodeWindow = 32;            // raw bytes kept in view to look a code up
 constexpr size_t kSlack = 16;                 // past the bytes read: whole 16-byte loads stay inside
 constexpr uint64_t kProgressEvery = 1 << 24;  // bytes between progress reports

@@ -6,27 +6,9 @@
 #include <cerrno>
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 constexpr size_t kBuffer = 1 << 19;   // a write
 constexpr size_t kStage = 1 << 15;    // and room for one reserve more
-
-// `n` bytes to `to` past the cache, as far as whole aligned blocks go.
-void copy_past_cache(char* to, const char* from, size_t n) {
-#if defined(__SSE2__)
-    size_t head = std::min(n, static_cast<size_t>(-reinterpret_cast<uintptr_t>(to) & 15));
-    std::memcpy(to, from, head);
-    size_t i = head;
-    for (; i + 16 <= n; i += 16)
-        _mm_stream_si128(reinterpret_cast<__m128i*>(to + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
-    std::memcpy(to + i, from + i, n - i);
-#else
-    std::memcpy(to, from, n);
-#endif
-}
 }  // namespace
 
 ExportOutput::ExportOutput(int fd) : fd_(fd), stage_(kStage + kRoom) {
@@ -71,7 +53,7 @@ void ExportOutput::drain() {
     drained_ += size;
     while (size > 0) {
         size_t n = std::min(size, kBuffer - filled_);
-        copy_past_cache(buffer_[current_].data() + filled_, from, n);
+        std::memcpy(buffer_[current_].data() + filled_, from, n);
         filled_ += n;
         from += n;
         size -= n;
@@ -100,9 +82,6 @@ void ExportOutput::write_buffers() {
 // next, once it has been written out.
 void ExportOutput::send() {
     if (filled_ == 0) return;
-#if defined(__SSE2__)
-    _mm_sfence();   // the streaming stores done before the thread reads them
-#endif
     std::unique_lock lock(mutex_);
     if (!failed_) {
         if (!writer_.joinable()) writer_ = std::thread([this] { write_buffers(); });

@@ -3,8 +3,10 @@
 // writes the full buffers, in order, while the export fills the next: a few
 // of them, so that neither waits on the other for each buffer. The export
 // writes into a small stage that stays in its core's cache, which is moved
-// to the buffers past the cache: stores straight into memory that the
-// writing thread has just read would each wait to take it back. Bytes are
+// to the buffers in whole pieces. The buffers are stored the usual way, not
+// past the cache: the kernel's copy out of them, the writing thread's
+// work, is the slowest of an export's threads when the output is larger
+// than the file, and it is faster from the cache than from memory. Bytes are
 // written as they are (the exports write their own CR LF). A failed write
 // is kept: the export goes on harmlessly and the failure is reported at the
 // end.

@@ -2,9 +2,9 @@
 // newsletter page at a time, in memory that does not depend on the file: the
 // file is read as the newsletter assembly reads it (DOS text: CR dropped, a
 // Ctrl-Z ends it) through one buffer that scans carry on in page after
-// page; runs of plain text are found and drawn many bytes at a time, codes
-// are looked up where they stand in the buffer, and each finished row goes
-// to a sink.
+// page (or, for an export, blocks a thread reads ahead); runs of plain
+// text are found and drawn many bytes at a time, codes are looked up where
+// they stand in the buffer, and each finished row goes to a sink.
 //
 // The screen model: text fills a row from column 0; a character written past
 // column 79 starts the next row first (so a line of exactly 80 columns and

@@ -48,9 +48,10 @@ public:
         split_row(cells, parts);
         parts.width = width;
         char* p = out_.reserve(kRowMost);
-        // The columns whose bytes the table changes, and those that hold a
+        // The columns whose bytes the table changes (none where the row's
+        // least and greatest characters say so), and those that hold a
         // character that starts a code.
-        const ColumnBits controls = chars_outside(parts, 0x20, 0xFF, "\x7F");
+        const ColumnBits controls = parts.within(0x20, 0x7E) ? ColumnBits{} : chars_outside(parts, 0x20, 0xFF, "\x7F");
         const ColumnBits starts = dialect_.code_start ? chars_are(parts, dialect_.code_start) : ColumnBits{};
         // A run of cells in one attribute at a time: its code once, then its
         // characters, as they are where none needs changing.

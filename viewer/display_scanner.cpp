@@ -16,11 +16,13 @@
 #endif
 
 #include "viewer/display_codes.h"
+#include "viewer/blocks_ahead.h"
 
 namespace {
 
 constexpr int kTabStop = 8;
 constexpr size_t kBlock = 1 << 18;            // bytes a read
+constexpr size_t kBlocksAhead = 4;            // blocks in memory when the file is read ahead
 constexpr size_t kCodeWindow = 32;            // raw bytes kept in view to look a code up
 constexpr size_t kSlack = 16;                 // past the bytes read: whole 16-byte loads stay inside
 constexpr uint64_t kProgressEvery = 1 << 24;  // bytes between progress reports
@@ -303,16 +305,18 @@ void put_run(Cell* cells, const uint8_t* p, size_t n, uint8_t attr) {
 }  // namespace
 
 DisplayScanner::DisplayScanner() : buf_(kBlock + kCodeWindow + kSlack) {
-    p_ = end_ = buf_.data();
+    p_ = end_ = origin_ = buf_.data();
     for (Cell& c : cells_.past) c = kBlank;
     clear_row();
 }
 
 DisplayScanner::~DisplayScanner() {
+    ahead_.reset();   // its thread reads fd_
     if (own_fd_) close(fd_);
 }
 
 bool DisplayScanner::open(const std::string& path, std::string& error) {
+    ahead_.reset();
     if (own_fd_) close(fd_);
     fd_ = -1;
     own_fd_ = false;
@@ -352,8 +356,8 @@ bool DisplayScanner::open(const std::string& path, std::string& error) {
     identity_ = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
     if (S_ISREG(st.st_mode)) modified_ = static_cast<int64_t>(st.st_mtime);
     else modified_.reset();
-    p_ = end_ = buf_.data();
-    base_ = seekable_ ? 0 : 0;
+    p_ = end_ = origin_ = buf_.data();
+    base_ = 0;
     eof_ = false;
     progress_at_ = kProgressEvery;
     return true;
@@ -361,8 +365,9 @@ bool DisplayScanner::open(const std::string& path, std::string& error) {
 
 // The buffer empty: the next block read.
 bool DisplayScanner::fill() {
-    base_ += static_cast<uint64_t>(end_ - buf_.data());
-    p_ = end_ = buf_.data();
+    if (ahead_) return fill_ahead();
+    base_ += static_cast<uint64_t>(end_ - origin_);
+    p_ = end_ = origin_ = buf_.data();
     if (eof_ || fd_ < 0) return false;
     for (;;) {
         ssize_t n = ::read(fd_, buf_.data(), kBlock);
@@ -377,11 +382,12 @@ bool DisplayScanner::fill() {
 
 // At least `n` bytes in view from p_ on, unless the file ends first.
 bool DisplayScanner::ensure(size_t n) {
+    if (ahead_) return ensure_ahead(n);
     while (static_cast<size_t>(end_ - p_) < n && !eof_ && fd_ >= 0) {
         size_t kept = static_cast<size_t>(end_ - p_);
-        base_ += static_cast<uint64_t>(p_ - buf_.data());
+        base_ += static_cast<uint64_t>(p_ - origin_);
         std::memmove(buf_.data(), p_, kept);
-        p_ = buf_.data();
+        p_ = origin_ = buf_.data();
         end_ = p_ + kept;
         ssize_t got;
         do got = ::read(fd_, buf_.data() + kept, buf_.size() - kSlack - kept);
@@ -389,6 +395,48 @@ bool DisplayScanner::ensure(size_t n) {
         if (got < 0) throw std::runtime_error(std::string("cannot read the display file: ") + std::strerror(errno));
         if (got == 0) eof_ = true;
         end_ += got;
+    }
+    return static_cast<size_t>(end_ - p_) >= n;
+}
+
+void DisplayScanner::read_ahead() {
+    if (ahead_ || !seekable_ || fd_ < 0) return;
+    // The bytes held stay in the buffer; the blocks read ahead follow them.
+    ahead_ = std::make_unique<BlocksAhead>(fd_, base_ + static_cast<uint64_t>(end_ - origin_), kBlocksAhead, kBlock,
+                                         kCodeWindow, kSlack);
+}
+
+bool DisplayScanner::fill_ahead() {
+    if (eof_) {
+        base_ += static_cast<uint64_t>(end_ - origin_);
+        p_ = end_ = origin_;
+        return false;
+    }
+    BlocksAhead::Block block = ahead_->next();
+    p_ = end_ = origin_ = block.data;
+    base_ = block.offset;
+    end_ += block.size;
+    if (block.size == 0) eof_ = true;
+    if (offset() >= progress_at_) report_progress();
+    return block.size > 0;
+}
+
+// As ensure(), the bytes kept in view copied in front of the next block
+// read ahead (which has room there for a code's bytes).
+bool DisplayScanner::ensure_ahead(size_t n) {
+    while (static_cast<size_t>(end_ - p_) < n && !eof_) {
+        uint8_t kept_bytes[kCodeWindow];
+        size_t kept = static_cast<size_t>(end_ - p_);
+        if (kept > sizeof kept_bytes) throw std::logic_error("more bytes kept in view than a code takes");
+        std::memcpy(kept_bytes, p_, kept);
+        BlocksAhead::Block block = ahead_->next();
+        if (block.size == 0) eof_ = true;
+        uint8_t* start = block.data - kept;
+        std::memcpy(start, kept_bytes, kept);
+        p_ = start;
+        origin_ = block.data;
+        base_ = block.offset;
+        end_ = block.data + block.size;
     }
     return static_cast<size_t>(end_ - p_) >= n;
 }
@@ -401,15 +449,18 @@ void DisplayScanner::report_progress() {
 void DisplayScanner::go_to(uint64_t offset) {
     // Page after page, a scan starts where the last one ended, or in the
     // buffer still held: nothing is read again.
-    uint64_t held_end = base_ + static_cast<uint64_t>(end_ - buf_.data());
+    uint64_t held_end = base_ + static_cast<uint64_t>(end_ - origin_);
     if (offset >= base_ && offset <= held_end) {
-        p_ = buf_.data() + (offset - base_);
+        p_ = origin_ + (offset - base_);
         return;
     }
-    if (!seekable_ || lseek(fd_, static_cast<off_t>(offset), SEEK_SET) != static_cast<off_t>(offset))
+    if (ahead_) {
+        ahead_->restart(offset);
+    } else if (!seekable_ || lseek(fd_, static_cast<off_t>(offset), SEEK_SET) != static_cast<off_t>(offset)) {
         throw std::runtime_error("cannot go back in the display file");
+    }
     base_ = offset;
-    p_ = end_ = buf_.data();
+    p_ = end_ = origin_ = buf_.data();
     eof_ = false;
 }
 

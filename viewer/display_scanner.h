@@ -2,9 +2,9 @@
 // newsletter page at a time, in memory that does not depend on the file: the
 // file is read as the newsletter assembly reads it (DOS text: CR dropped, a
 // Ctrl-Z ends it) through one buffer that scans carry on in page after
-// page; runs of plain text are found and drawn many bytes at a time, codes
-// are looked up where they stand in the buffer, and each finished row goes
-// to a sink.
+// page (or, for an export, blocks a thread reads ahead); runs of plain
+// text are found and drawn many bytes at a time, codes are looked up where
+// they stand in the buffer, and each finished row goes to a sink.
 //
 // The screen model: text fills a row from column 0; a character written past
 // column 79 starts the next row first (so a line of exactly 80 columns and
@@ -17,12 +17,15 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "dosfs/file_identity.h"
 #include "kit/screen_model.h"
+
+class BlocksAhead;
 
 // A place where a scan can start again: the offset of the next character of
 // the file, the attribute in force, and, when a row began inside the board's
@@ -84,6 +87,11 @@ public:
     // would find it, many times faster.
     PageEnd skip_page(const ScanPoint& from, ScanPoint& next);
 
+    // From now on a regular file is read a few blocks ahead by a thread of
+    // its own, while the scan works on the last block read: for scans of
+    // the whole file, as an export's.
+    void read_ahead();
+
     // True when nothing is left to read from `point` on.
     bool at_file_end(const ScanPoint& point);
 
@@ -98,9 +106,11 @@ private:
         uint8_t attr = 0;
     };
 
-    uint64_t offset() const { return base_ + static_cast<uint64_t>(p_ - buf_.data()); }
+    uint64_t offset() const { return base_ + static_cast<uint64_t>(p_ - origin_); }
     bool fill();
     bool ensure(size_t n);
+    bool fill_ahead();
+    bool ensure_ahead(size_t n);
     void go_to(uint64_t offset);
     void report_progress();
     Code code_here();
@@ -134,11 +144,14 @@ private:
     std::function<void(uint64_t, uint64_t)> progress_;
     uint64_t progress_at_ = 0;
 
-    // The read buffer: bytes [p_, end_) are the file from offset().
+    // The read buffer (or the block read ahead): bytes [p_, end_) are the
+    // file from offset().
     std::vector<uint8_t> buf_;
+    std::unique_ptr<BlocksAhead> ahead_;
     const uint8_t* p_ = nullptr;
     const uint8_t* end_ = nullptr;
-    uint64_t base_ = 0;   // file offset of buf_[0]
+    const uint8_t* origin_ = nullptr;   // where the held bytes start
+    uint64_t base_ = 0;                 // file offset of origin_
 
     // The scan in progress.
     PageSink* sink_ = nullptr;

@@ -6,27 +6,9 @@
 #include <cerrno>
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
-constexpr size_t kBuffer = 1 << 20;   // a write
+constexpr size_t kBuffer = 1 << 19;   // a write
 constexpr size_t kStage = 1 << 15;    // and room for one reserve more
-
-// `n` bytes to `to` past the cache, as far as whole aligned blocks go.
-void copy_past_cache(char* to, const char* from, size_t n) {
-#if defined(__SSE2__)
-    size_t head = std::min(n, static_cast<size_t>(-reinterpret_cast<uintptr_t>(to) & 15));
-    std::memcpy(to, from, head);
-    size_t i = head;
-    for (; i + 16 <= n; i += 16)
-        _mm_stream_si128(reinterpret_cast<__m128i*>(to + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
-    std::memcpy(to + i, from + i, n - i);
-#else
-    std::memcpy(to, from, n);
-#endif
-}
 }  // namespace
 
 ExportOutput::ExportOutput(int fd) : fd_(fd), stage_(kStage + kRoom) {
@@ -62,7 +44,7 @@ void ExportOutput::write_out(const char* from, size_t size) {
 }
 
 void ExportOutput::wait_idle(std::unique_lock<std::mutex>& lock) {
-    changed_.wait(lock, [&] { return pending_ == nullptr; });
+    changed_.wait(lock, [&] { return queued_ == 0; });
 }
 
 void ExportOutput::drain() {
@@ -71,7 +53,7 @@ void ExportOutput::drain() {
     drained_ += size;
     while (size > 0) {
         size_t n = std::min(size, kBuffer - filled_);
-        copy_past_cache(buffer_[current_].data() + filled_, from, n);
+        std::memcpy(buffer_[current_].data() + filled_, from, n);
         filled_ += n;
         from += n;
         size -= n;
@@ -80,36 +62,35 @@ void ExportOutput::drain() {
     at_ = stage_.data();
 }
 
-// The buffer filled so far to the writing thread; the other one is filled next.
-void ExportOutput::send() {
-    if (filled_ == 0) return;
-#if defined(__SSE2__)
-    _mm_sfence();   // the streaming stores done before the thread reads them
-#endif
+// The writing thread: the buffers handed to it, oldest first.
+void ExportOutput::write_buffers() {
     std::unique_lock lock(mutex_);
-    wait_idle(lock);
-    if (!failed_) {
-        if (!writer_.joinable()) {
-            writer_ = std::thread([this] {
-                std::unique_lock lock(mutex_);
-                for (;;) {
-                    changed_.wait(lock, [&] { return pending_ != nullptr || stop_; });
-                    if (!pending_) return;
-                    const char* from = pending_;
-                    size_t n = pending_size_;
-                    lock.unlock();
-                    write_out(from, n);
-                    lock.lock();
-                    pending_ = nullptr;
-                    changed_.notify_all();
-                }
-            });
-        }
-        pending_ = buffer_[current_].data();
-        pending_size_ = filled_;
+    for (;;) {
+        changed_.wait(lock, [&] { return queued_ > 0 || stop_; });
+        if (queued_ == 0) return;
+        const int which = oldest_;
+        lock.unlock();
+        write_out(buffer_[which].data(), sizes_[which]);
+        lock.lock();
+        oldest_ = (which + 1) % kBuffers;
+        --queued_;
         changed_.notify_all();
     }
-    current_ ^= 1;
+}
+
+// The buffer filled so far to the writing thread; the next one is filled
+// next, once it has been written out.
+void ExportOutput::send() {
+    if (filled_ == 0) return;
+    std::unique_lock lock(mutex_);
+    if (!failed_) {
+        if (!writer_.joinable()) writer_ = std::thread([this] { write_buffers(); });
+        sizes_[current_] = filled_;
+        ++queued_;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return queued_ < kBuffers; });
+        current_ = (current_ + 1) % kBuffers;
+    }
     filled_ = 0;
 }
 

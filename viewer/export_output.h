@@ -1,9 +1,12 @@
 // Where an export's bytes go: a buffer of its own in front of a descriptor,
 // so that a billion cells go out in few system calls, and a thread that
-// writes one full buffer while the export fills the other. The export
+// writes the full buffers, in order, while the export fills the next: a few
+// of them, so that neither waits on the other for each buffer. The export
 // writes into a small stage that stays in its core's cache, which is moved
-// to the buffers past the cache: stores straight into memory that the
-// writing thread has just read would each wait to take it back. Bytes are
+// to the buffers in whole pieces. The buffers are stored the usual way, not
+// past the cache: the kernel's copy out of them, the writing thread's
+// work, is the slowest of an export's threads when the output is larger
+// than the file, and it is faster from the cache than from memory. Bytes are
 // written as they are (the exports write their own CR LF). A failed write
 // is kept: the export goes on harmlessly and the failure is reported at the
 // end.
@@ -51,22 +54,27 @@ private:
     void send();
     void write_out(const char* from, size_t size);
     void wait_idle(std::unique_lock<std::mutex>& lock);
+    void write_buffers();
+
+    static constexpr int kBuffers = 4;
 
     int fd_;
     std::vector<char> stage_;
     char* at_;
     char* end_;
     uint64_t drained_ = 0;   // bytes moved from the stage
-    std::vector<char> buffer_[2];
+    std::vector<char> buffer_[kBuffers];
     int current_ = 0;        // the buffer being filled
     size_t filled_ = 0;      // of it
 
-    // The writer thread and the buffer it is writing.
+    // The writer thread and the buffers handed to it: `queued_` of them
+    // from `oldest_` on, the one it is writing included.
     std::thread writer_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
-    const char* pending_ = nullptr;
-    size_t pending_size_ = 0;
+    size_t sizes_[kBuffers] = {};
+    int oldest_ = 0;
+    int queued_ = 0;
     bool stop_ = false;
     bool failed_ = false;
     int error_ = 0;

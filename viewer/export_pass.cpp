@@ -39,6 +39,10 @@ namespace {
 // waits on the disk), so that neither waits for the other for long.
 constexpr size_t kBatchRows = 2048;   // 320 KB of rows
 constexpr size_t kBatchesAhead = 4;   // batches handed over but not yet written
+// A scan held up by a full queue goes on once the export has taken this
+// many back out, not at each one: waking a thread costs more than a
+// batch's scan when the export's thread is the slower.
+constexpr size_t kResumeAt = kBatchesAhead / 2;
 
 [[noreturn]] void temporary_file_failed(int error) {
     throw std::runtime_error(std::string("temporary file for a long page: ") + std::strerror(error));
@@ -147,7 +151,11 @@ public:
         _mm_sfence();   // the rows' streaming stores done before the batch is seen
 #endif
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return ready_.size() < kBatchesAhead || cancelled_; });
+        if (ready_.size() >= kBatchesAhead) {
+            producer_waits_ = true;
+            changed_.wait(lock, [&] { return ready_.size() <= kResumeAt || cancelled_; });
+            producer_waits_ = false;
+        }
         if (cancelled_) throw Cancelled{};
         ready_.push_back(std::move(full));
         changed_.notify_all();
@@ -171,7 +179,7 @@ public:
         if (ready_.empty()) return nullptr;
         auto b = std::move(ready_.front());
         ready_.pop_front();
-        changed_.notify_all();
+        if (producer_waits_ && ready_.size() <= kResumeAt) changed_.notify_all();
         return b;
     }
     void recycle(std::unique_ptr<Batch> b) {
@@ -195,6 +203,7 @@ private:
     std::condition_variable changed_;
     std::deque<std::unique_ptr<Batch>> ready_, free_;
     bool done_ = false, cancelled_ = false;
+    bool producer_waits_ = false;   // for the queue to go down to kResumeAt
     std::exception_ptr error_;
 };
 
@@ -458,6 +467,7 @@ ExportPassResult run_export(DisplayScanner& scanner, ExportSink& sink, std::opti
     Handover handover;
     std::thread scan([&] {
         try {
+            scanner.read_ahead();
             scan_pages(scanner, handover, only_page, result);
             handover.finish(nullptr);
         } catch (const Handover::Cancelled&) {

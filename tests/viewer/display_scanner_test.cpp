@@ -102,11 +102,13 @@ private:
     uint64_t stop_at_;
 };
 
-std::string scan_told(const std::string& path, bool draws, uint64_t stop_at, std::optional<std::string> name) {
+std::string scan_told(const std::string& path, bool draws, uint64_t stop_at, std::optional<std::string> name,
+                      bool read_ahead = false) {
     DisplayScanner scanner;
     std::string error;
     EXPECT_TRUE(scanner.open(path, error)) << error;
     scanner.set_board_name(std::move(name));
+    if (read_ahead) scanner.read_ahead();
     std::string told;
     ScanPoint start;
     for (int page = 0;; ++page) {
@@ -174,9 +176,45 @@ TEST(DisplayScannerTest, CountingRowsSeesTheRowsThatDrawingThemDoes) {
                 std::string drawn = scan_told(board.path("F.BBS"), true, stop_at, name);
                 std::string counted = scan_told(board.path("F.BBS"), false, stop_at, name);
                 EXPECT_TRUE(drawn == counted) << "file " << f << ", stopped at row " << stop_at;
+                // Read ahead, the blocks end elsewhere than the buffer's refills.
+                EXPECT_TRUE(scan_told(board.path("F.BBS"), true, stop_at, name, true) == drawn)
+                    << "file " << f << ", stopped at row " << stop_at << ", read ahead";
             }
         }
     }
+}
+
+// A scanner that reads ahead goes back as an export does with a long page
+// (counted to its end, then drawn from a point passed long before) and
+// tells the same as one that reads as it goes: each page scanned, then each
+// scanned again from its start after the file's end, in the order given.
+TEST(DisplayScannerTest, ReadingAheadTellsTheSameGoingBackAndOn) {
+    TempBoard board;
+    std::mt19937 random(23);
+    std::string bytes;
+    while (bytes.size() < 900000u) bytes += kFragments[random() % (sizeof kFragments / sizeof *kFragments)];
+    board.write("F.BBS", bytes);
+    auto told = [&](bool read_ahead) {
+        DisplayScanner scanner;
+        std::string error;
+        EXPECT_TRUE(scanner.open(board.path("F.BBS"), error)) << error;
+        if (read_ahead) scanner.read_ahead();
+        std::vector<ScanPoint> starts{ScanPoint{}};
+        std::string seen;
+        auto scan = [&](const ScanPoint& from) {
+            Recording sink(true, UINT64_MAX);
+            ScanPoint next;
+            PageEnd end = scanner.scan_page(from, 0, sink, next);
+            seen += sink.seen + "end " + std::to_string(static_cast<int>(end)) + " " + Recording::point(next);
+            return end == PageEnd::pause && !scanner.at_file_end(next) ? std::optional<ScanPoint>{next} : std::nullopt;
+        };
+        while (auto next = scan(starts.back())) starts.push_back(*next);
+        for (size_t i : {size_t{0}, starts.size() / 2, starts.size() - 1, size_t{1}}) scan(starts[i % starts.size()]);
+        return std::make_pair(starts.size(), seen);
+    };
+    auto [pages, as_it_goes] = told(false);
+    EXPECT_GT(pages, 10u);
+    EXPECT_TRUE(told(true).second == as_it_goes);
 }
 
 // What a sink that wants the rows' number only is left with: the rows of

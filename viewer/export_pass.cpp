@@ -5,11 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <exception>
-#include <mutex>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -18,6 +16,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+#include "viewer/block_queue.h"
 
 // The scan runs on a thread of its own and hands whole pages over in
 // batches of rows; the sink is called on the calling thread, one call at a
@@ -38,11 +38,10 @@ namespace {
 // one thread or the other is held up (the machine is shared, the writer
 // waits on the disk), so that neither waits for the other for long.
 constexpr size_t kBatchRows = 2048;   // 320 KB of rows
-constexpr size_t kBatchesAhead = 4;   // batches handed over but not yet written
-// A scan held up by a full queue goes on once the export has taken this
-// many back out, not at each one: waking a thread costs more than a
-// batch's scan when the export's thread is the slower.
-constexpr size_t kResumeAt = kBatchesAhead / 2;
+// Batches handed over but not yet written. A scan held up by a full queue
+// goes on once the export has taken half of them out, not at each one:
+// waking a thread costs more than a batch's scan.
+constexpr size_t kBatchesAhead = 4;
 
 [[noreturn]] void temporary_file_failed(int error) {
     throw std::runtime_error(std::string("temporary file for a long page: ") + std::strerror(error));
@@ -142,70 +141,9 @@ struct Batch {
     ~Batch() { reset(); }
 };
 
-// Batches from the scan to the sink, bounded, and the end of the scan.
-class Handover {
-public:
-    // Producer: the batch to fill next (waits while enough are ahead).
-    std::unique_ptr<Batch> hand_over(std::unique_ptr<Batch> full) {
-#if defined(__SSE2__)
-        _mm_sfence();   // the rows' streaming stores done before the batch is seen
-#endif
-        std::unique_lock lock(mutex_);
-        if (ready_.size() >= kBatchesAhead) {
-            producer_waits_ = true;
-            changed_.wait(lock, [&] { return ready_.size() <= kResumeAt || cancelled_; });
-            producer_waits_ = false;
-        }
-        if (cancelled_) throw Cancelled{};
-        ready_.push_back(std::move(full));
-        changed_.notify_all();
-        if (!free_.empty()) {
-            auto b = std::move(free_.back());
-            free_.pop_back();
-            return b;
-        }
-        return std::make_unique<Batch>();
-    }
-    void finish(std::exception_ptr error) {
-        std::lock_guard lock(mutex_);
-        done_ = true;
-        error_ = error;
-        changed_.notify_all();
-    }
-    // Consumer: the next batch, or null at the end.
-    std::unique_ptr<Batch> next() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return !ready_.empty() || done_; });
-        if (ready_.empty()) return nullptr;
-        auto b = std::move(ready_.front());
-        ready_.pop_front();
-        if (producer_waits_ && ready_.size() <= kResumeAt) changed_.notify_all();
-        return b;
-    }
-    void recycle(std::unique_ptr<Batch> b) {
-        b->reset();
-        std::lock_guard lock(mutex_);
-        free_.push_back(std::move(b));
-    }
-    void cancel() {
-        std::lock_guard lock(mutex_);
-        cancelled_ = true;
-        changed_.notify_all();
-    }
-    std::exception_ptr error() {
-        std::lock_guard lock(mutex_);
-        return error_;
-    }
-    struct Cancelled {};
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<std::unique_ptr<Batch>> ready_, free_;
-    bool done_ = false, cancelled_ = false;
-    bool producer_waits_ = false;   // for the queue to go down to kResumeAt
-    std::exception_ptr error_;
-};
+// Batches from the scan to the sink, at most kBatchesAhead of them
+// handed over and not yet taken.
+using Handover = BlockQueue<Batch>;
 
 // The scan's sink: rows of the page being scanned go into the batch after
 // the pages before it; a "@CLS@" drops them again.
@@ -264,10 +202,20 @@ public:
     }
 
     void send() {
-        if (!batch_->rows.empty() || !batch_->pages.empty()) batch_ = handover_.hand_over(std::move(batch_));
+        if (!batch_->rows.empty() || !batch_->pages.empty()) hand_over();
     }
 
 private:
+    // The batch to the export, and an empty one to fill next (waits while
+    // enough are ahead).
+    void hand_over() {
+#if defined(__SSE2__)
+        _mm_sfence();   // the rows' streaming stores done before the batch is seen
+#endif
+        handover_.push(std::move(batch_));
+        batch_ = handover_.empty_block();
+    }
+
     // The batch is full in the middle of a page: the pages before it go
     // on, or, where the page fills the batch alone, its rows so far go to
     // the temporary file.
@@ -275,7 +223,7 @@ private:
         if (page_first_ > 0) {
             std::vector<ScreenRow> tail(batch_->rows.data() + page_first_, batch_->rows.data() + batch_->rows.size());
             batch_->rows.truncate(page_first_);
-            batch_ = handover_.hand_over(std::move(batch_));
+            hand_over();
             batch_->rows.append(tail.data(), tail.size());
             page_first_ = 0;
             return;
@@ -464,25 +412,27 @@ void hand_to_sink(Batch& batch, ExportSink& sink, bool& begun, ExportTotals& tot
 
 ExportPassResult run_export(DisplayScanner& scanner, ExportSink& sink, std::optional<uint64_t> only_page) {
     ExportPassResult result;
-    Handover handover;
+    Handover handover(kBatchesAhead);
     std::thread scan([&] {
         try {
             scanner.read_ahead();
             scan_pages(scanner, handover, only_page, result);
-            handover.finish(nullptr);
+            handover.close();
         } catch (const Handover::Cancelled&) {
-            handover.finish(nullptr);
+            handover.close();
         } catch (...) {
-            handover.finish(std::current_exception());
+            handover.close(std::current_exception());
         }
     });
     ExportTotals totals;
     bool begun = false;
     OpenPage open;
     try {
-        while (auto batch = handover.next()) {
+        // The scan's failure, if it failed, is thrown after its last batch.
+        while (auto batch = handover.pop()) {
             hand_to_sink(*batch, sink, begun, totals, open);
-            handover.recycle(std::move(batch));
+            batch->reset();
+            handover.give_back(std::move(batch));
         }
     } catch (...) {
         handover.cancel();
@@ -490,7 +440,6 @@ ExportPassResult run_export(DisplayScanner& scanner, ExportSink& sink, std::opti
         throw;
     }
     scan.join();
-    if (auto error = handover.error()) std::rethrow_exception(error);
     result.page_found = !only_page || totals.pages > 0;
     if (!result.page_found) return result;
     if (!begun) sink.begin();

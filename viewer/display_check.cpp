@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <thread>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "kit/screen_model.h"
 #include "viewer/block_queue.h"
@@ -28,20 +33,6 @@ constexpr size_t kWordLimit = 32;
 constexpr size_t kLookAhead = std::max(display_code::longest, kWordLimit + 2);
 // The characters whose stops are taken from one word of marks.
 constexpr size_t kBlock = 64;
-
-// The `n` (at most 32) bytes of a word, in a few copies of a fixed size
-// that overlap, all within the word's bytes: a finding's word is a few
-// bytes, and millions of them are copied.
-void copy_word(char* to, const char* from, size_t n) {
-    auto two = [&](auto block) {
-        std::memcpy(to, from, sizeof block);
-        std::memcpy(to + n - sizeof block, from + n - sizeof block, sizeof block);
-    };
-    if (n >= 16) two(std::array<char, 16>{});
-    else if (n >= 8) two(uint64_t{});
-    else if (n >= 4) two(uint32_t{});
-    else for (size_t i = 0; i < n; ++i) to[i] = from[i];
-}
 
 // What --check says: each message is a text, the word of the file it is
 // about (when it has one), and a rest.
@@ -82,14 +73,18 @@ constexpr MessageText kMessages[] = {
 // that is little else, so it goes on beside the scan. A finding's word is
 // copied: the bytes it was read from are read over.
 constexpr size_t kWordMost = kWordLimit;   // a word's length, a row count's digits
-struct FindingRecord {
+// One cache line, written in one go past the cache: the reporting thread
+// has just read the lines of a block given back, and stores that first
+// took each line back from that thread's core would wait on it.
+struct alignas(64) FindingRecord {
+    char word[kWordMost];   // the first word_size bytes
     uint64_t line, column;
     Message message;
     uint8_t word_size;
-    char word[kWordMost];
 };
+static_assert(sizeof(FindingRecord) == 64 && offsetof(FindingRecord, line) == 32);
 struct FindingBlock {
-    static constexpr size_t kRecords = 4096;   // 230 KB: in the cache of either thread
+    static constexpr size_t kRecords = 4096;   // 256 KB
     std::array<FindingRecord, kRecords> records;
     size_t size = 0;
 };
@@ -177,16 +172,41 @@ private:
         return others ? std::min(n, static_cast<size_t>(__builtin_ctzll(others))) : n;   // n is at most kWordLimit
     }
 
-    // A finding; its word is copied.
+    // A finding, its word (at most kWordMost bytes) copied.
     void say(uint64_t line, uint64_t column, Message message, std::string_view word = {}) {
+        char padded[kWordMost] = {};
+        word = word.substr(0, kWordMost);
+        std::copy(word.begin(), word.end(), padded);
+        put_record(line, column, message, padded, word.size());
+    }
+    // A finding about a word of the file, as the reader holds it: whole
+    // loads of kWordMost bytes from its start stay in the reader's bytes.
+    void say_file_word(uint64_t line, uint64_t column, Message message, std::string_view word) {
+        static_assert(kWordMost <= DosTextReader::kReadablePast);
+        put_record(line, column, message, word.data(), std::min(word.size(), kWordMost));
+    }
+
+    // `word` has kWordMost bytes that may be read, `size` of them the word's.
+    void put_record(uint64_t line, uint64_t column, Message message, const char* word, size_t size) {
         if (block_->size == FindingBlock::kRecords) send();
-        FindingRecord& r = block_->records[block_->size++];
-        r.line = line, r.column = column, r.message = message;
-        r.word_size = static_cast<uint8_t>(std::min(word.size(), kWordMost));
-        copy_word(r.word, word.data(), r.word_size);
+        FindingRecord* r = &block_->records[block_->size++];
+#if defined(__SSE2__)
+        auto* to = reinterpret_cast<__m128i*>(r);
+        _mm_stream_si128(to, _mm_loadu_si128(reinterpret_cast<const __m128i*>(word)));
+        _mm_stream_si128(to + 1, _mm_loadu_si128(reinterpret_cast<const __m128i*>(word + 16)));
+        _mm_stream_si128(to + 2, _mm_set_epi64x(static_cast<long long>(column), static_cast<long long>(line)));
+        _mm_stream_si128(to + 3, _mm_cvtsi32_si128(static_cast<int>(message) | static_cast<int>(size) << 8));
+#else
+        std::memcpy(r->word, word, kWordMost);
+        r->line = line, r->column = column, r->message = message;
+        r->word_size = static_cast<uint8_t>(size);
+#endif
     }
 
     void send() {
+#if defined(__SSE2__)
+        _mm_sfence();   // the records' stores done before the block is seen
+#endif
         findings_.push(std::move(block_));
         block_ = findings_.empty_block();
         block_->size = 0;
@@ -349,9 +369,9 @@ private:
         uint64_t at = column_of(text);
         plain_run(text, 1);
         if (broken_colour)
-            say(line_, at, Message::colour_not_closed, word);
+            say_file_word(line_, at, Message::colour_not_closed, word);
         else if (broken_code)
-            say(line_, at, Message::code_not_closed, word);
+            say_file_word(line_, at, Message::code_not_closed, word);
         else
             closed_word(at, word);
         // The word is text on the caller's screen, read on from here; its
@@ -367,8 +387,8 @@ private:
             return say(line_, at, Message::pause_without_n);
         bool all_hex = std::all_of(word.begin(), word.end(), [](char c) { return hex_char(c); });
         if ((word.size() == 2 && (hex_char(word[0]) || hex_char(word[1]))) || (all_hex && word.size() <= 3))
-            return say(line_, at, Message::broken_colour, word);
-        say(line_, at, Message::unknown_code, word);
+            return say_file_word(line_, at, Message::broken_colour, word);
+        say_file_word(line_, at, Message::unknown_code, word);
     }
 
     DosTextReader& in_;

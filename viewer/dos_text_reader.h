@@ -20,6 +20,9 @@ class DosTextReader {
 public:
     // The most look-ahead fetch() can be asked for.
     static constexpr size_t kMostAhead = 64;
+    // Bytes past end() that may be read (their values are no characters of
+    // the file): a caller's whole loads need not stop at the end.
+    static constexpr size_t kReadablePast = 64;
 
     DosTextReader() = default;
     ~DosTextReader();
@@ -64,8 +67,8 @@ private:
     struct Chunk {
         static constexpr size_t kSize = 1 << 18;
         // kMostAhead bytes of room before the characters, for the last ones
-        // of the chunk before.
-        std::vector<uint8_t> bytes = std::vector<uint8_t>(kMostAhead + kSize);
+        // of the chunk before, and kReadablePast after the most there are.
+        std::vector<uint8_t> bytes = std::vector<uint8_t>(kMostAhead + kSize + kReadablePast);
         std::vector<uint64_t> marks[2] = {std::vector<uint64_t>(kSize / 64 + 2), std::vector<uint64_t>(kSize / 64 + 2)};
         size_t size = 0;   // characters, from bytes[kMostAhead] on
         bool last = false;

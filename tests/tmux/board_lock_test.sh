@@ -33,6 +33,17 @@ start_holding_run() {
     done
 }
 
+# Stops the run RUN_PID and waits until it has stopped: a stop takes effect
+# when the run leaves the system call it is in, which may still write.
+stop_holding_run() {
+    local deadline=$((SECONDS + VK_TIMEOUT))
+    kill -STOP "$RUN_PID"
+    until [ "$(cut -d' ' -f3 "/proc/$RUN_PID/stat" 2>/dev/null)" = T ]; do
+        [ "$SECONDS" -le "$deadline" ] || vk_fail "run $RUN_PID never stopped"
+        sleep 0.01
+    done
+}
+
 # Runs ./varnok /I of BOARD from DIR with a short lock wait; sets CODE, ERR.
 run_waiting() {
     local board=$1 dir=$2
@@ -50,7 +61,7 @@ test_a_second_import_run_on_the_board_waits_then_gives_up() {
     start_holding_run "$board"
     # Stopped where it stands, so the board cannot change while the second
     # run tries it.
-    kill -STOP "$RUN_PID"
+    stop_holding_run
     before=$(snapshot "$board")
     run_waiting "$board" "$board"
     [ "$(snapshot "$board")" = "$before" ] || { kill -CONT "$RUN_PID"; vk_fail "second run: it touched a file"; }
@@ -98,7 +109,7 @@ test_two_boards_from_one_directory_share_no_work_file() {
     printf '%s' "$NEWS" >"$first/$IMPORT"
     printf '%s' "$NEWS" >"$second/$IMPORT"
     start_holding_run "$first" "$dir"
-    kill -STOP "$RUN_PID"
+    stop_holding_run
     before="$(snapshot "$second") $(snapshot "$dir")"
     run_waiting "$second" "$dir"
     [ "$(snapshot "$second") $(snapshot "$dir")" = "$before" ] || { kill -CONT "$RUN_PID"; vk_fail "two boards: it touched a file"; }

@@ -123,11 +123,12 @@ public:
         row_ = 0;
         hash_[0] = 0xcbf29ce484222325ULL;
         hash_[1] = 0x84222325cbf29ce4ULL;
+        hash_beside_ = page.beside;
     }
 
     void row(const ScreenRow& cells) override {
         if (!taken_) return;
-        mix_row(hash_, cells);
+        if (!hash_beside_) mix_row(hash_, cells);
         if (!head_written_) {
             // The head waits for the first rows, which hold the title line.
             head_text_.row(cells);
@@ -145,6 +146,14 @@ public:
         any_ = true;
         write_escaped(std::string_view(text, n));
         out_.put('\n');
+    }
+
+    // The id's hash, each step waiting on the one before, is as long as all
+    // the rest of a row's work: a long page's rows are hashed here, beside.
+    bool wants_rows_beside() const override { return true; }
+    void rows_beside(const ScreenRow* rows, size_t n) override {
+        if (!taken_) return;
+        for (size_t i = 0; i < n; ++i) mix_row(hash_, rows[i]);
     }
 
     void page_end(const PageInfo&) override {
@@ -223,8 +232,11 @@ private:
     bool empty_pending_ = false;     // an empty row waits for text after it
     bool any_ = false;               // the entry has had text
     uint64_t row_ = 0;
-    uint64_t hash_[2] = {0, 0};
     std::set<std::string> ids_;   // within one feed, every id once
+    bool hash_beside_ = false;    // the page's rows are hashed in rows_beside
+    // Last, on a cache line of its own: the thread beside writes it for each
+    // row while the export's thread writes the members above.
+    alignas(64) uint64_t hash_[2] = {0, 0};
 };
 
 }  // namespace

@@ -18,6 +18,7 @@
 #endif
 
 #include "viewer/block_queue.h"
+#include "viewer/rows_beside.h"
 
 // The scan runs on a thread of its own and hands whole pages over in
 // batches of rows; the sink is called on the calling thread, one call at a
@@ -357,7 +358,8 @@ struct OpenPage {
     bool open = false;
 };
 
-void close_page(ExportSink& sink, OpenPage& open, ExportTotals& totals) {
+void close_page(ExportSink& sink, OpenPage& open, ExportTotals& totals, RowsBeside* beside) {
+    if (open.info.beside) beside->wait();
     sink.page_end(open.info);
     if (totals.pages++ == 0) totals.newest = open.info.date;
     totals.rows += open.info.rows;
@@ -377,35 +379,50 @@ void hand_rows(ExportSink& sink, const ScreenRow* rows, uint64_t n) {
     }
 }
 
-void hand_to_sink(Batch& batch, ExportSink& sink, bool& begun, ExportTotals& totals, OpenPage& open) {
+// The batch's rows to the sink; those of a long page to `beside` as well
+// (when the sink wants them). True when `beside` has rows of the batch.
+bool hand_to_sink(Batch& batch, ExportSink& sink, bool& begun, ExportTotals& totals, OpenPage& open,
+                  RowsBeside* beside) {
+    bool queued = false;
+    auto rows_of_batch = [&](const ScreenRow* rows, uint64_t n) {
+        hand_rows(sink, rows, n);
+        if (open.info.beside) beside->add(rows, static_cast<size_t>(n)), queued = true;
+    };
     if (open.open) {
         // The rows of a long page, as far as this batch goes.
         uint64_t n = std::min<uint64_t>(open.left, batch.rows.size());
-        hand_rows(sink, batch.rows.data(), n);
+        rows_of_batch(batch.rows.data(), n);
         open.left -= n;
-        if (open.left == 0) close_page(sink, open, totals);
+        if (open.left == 0) close_page(sink, open, totals, beside);
     }
     for (size_t i = 0; i < batch.pages.size(); ++i) {
         const Batch::Page& page = batch.pages[i];
         if (!begun) sink.begin(), begun = true;
-        sink.page_begin(page.info);
-        open = {page.info, page.info.rows, true};
-        if (i == 0 && batch.spilled > 0) {
+        bool spilled = i == 0 && batch.spilled > 0;
+        PageInfo info = page.info;
+        info.beside = beside && (page.continued || spilled);
+        sink.page_begin(info);
+        open = {info, info.rows, true};
+        if (spilled) {
             if (lseek(batch.spill_fd, 0, SEEK_SET) != 0) temporary_file_failed(errno);
             std::vector<ScreenRow> block(kBatchRows);
             for (uint64_t done = 0; done < batch.spilled;) {
                 size_t n = static_cast<size_t>(std::min<uint64_t>(kBatchRows, batch.spilled - done));
                 read_all(batch.spill_fd, block.data(), n * sizeof(ScreenRow));
                 hand_rows(sink, block.data(), n);
+                // Read over by the next block: done here and now (nothing
+                // else is queued, the page before was waited for).
+                if (info.beside) sink.rows_beside(block.data(), n);
                 done += n;
             }
             open.left -= batch.spilled;
         }
         uint64_t here = std::min<uint64_t>(open.left, batch.rows.size() - page.first_row);
-        hand_rows(sink, batch.rows.data() + page.first_row, here);
+        rows_of_batch(batch.rows.data() + page.first_row, here);
         open.left -= here;
-        if (open.left == 0) close_page(sink, open, totals);
+        if (open.left == 0) close_page(sink, open, totals, beside);
     }
+    return queued;
 }
 
 }  // namespace
@@ -427,10 +444,20 @@ ExportPassResult run_export(DisplayScanner& scanner, ExportSink& sink, std::opti
     ExportTotals totals;
     bool begun = false;
     OpenPage open;
+    std::unique_ptr<RowsBeside> beside;
     try {
+        if (sink.wants_rows_beside()) beside = std::make_unique<RowsBeside>(sink);
         // The scan's failure, if it failed, is thrown after its last batch.
         while (auto batch = handover.pop()) {
-            hand_to_sink(*batch, sink, begun, totals, open);
+            if (hand_to_sink(*batch, sink, begun, totals, open, beside.get())) {
+                // Given back once the thread beside is done with its rows.
+                beside->release_after([&handover, b = batch.release()] {
+                    std::unique_ptr<Batch> done(b);
+                    done->reset();
+                    handover.give_back(std::move(done));
+                });
+                continue;
+            }
             batch->reset();
             handover.give_back(std::move(batch));
         }

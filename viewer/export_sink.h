@@ -16,6 +16,7 @@
 // regular file replaced whole only when the export is complete).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -40,6 +41,7 @@ struct PageInfo {
     std::optional<NewsDate> date;    // from the program's title line, when the page has one
     bool paused = false;             // the page ends with a pause line (not text after the last one)
     std::optional<PagePosition> pause;  // where its (last) pause code stands, when it has one
+    bool beside = false;             // its rows also go to rows_beside (a page longer than a batch)
 };
 
 struct ExportTotals {
@@ -57,6 +59,14 @@ public:
     virtual void row(const ScreenRow& cells) = 0;
     virtual void page_end(const PageInfo& /*page*/) {}
     virtual void end(const ExportTotals& /*totals*/) {}
+
+    // A sink with work on each row that waits on itself (a hash whose every
+    // step waits on the one before) has a long page's rows also given to
+    // rows_beside, in order, on a thread of their own, so that the work goes
+    // on beside the rest: for the pages whose PageInfo says `beside`, and
+    // all of them before that page's page_end. row() gets every row still.
+    virtual bool wants_rows_beside() const { return false; }
+    virtual void rows_beside(const ScreenRow* /*rows*/, size_t /*n*/) {}
 };
 
 using MakeExport = std::unique_ptr<ExportSink> (*)(const ExportContext& context, ExportOutput& out);

@@ -254,10 +254,16 @@ PY
         "$VIEWER" $format --ansi "$VK_TMP/from-stdin" - <"$file" || vk_fail "$format from standard input failed"
         cmp -s "$VK_TMP/from-file" "$VK_TMP/from-stdin" || vk_fail "$format: a file and standard input differ"
     done
+    # The feed's ids (hashed beside the export for long pages) too.
+    "$VIEWER" --url urn:x --atom "$VK_TMP/feed-file" "$file" || vk_fail "--atom from a file failed"
+    "$VIEWER" --url urn:x --atom "$VK_TMP/feed-stdin" - <"$file" || vk_fail "--atom from standard input failed"
+    [ "$(grep -c '<id>urn:uuid:' "$VK_TMP/feed-file")" = 3 ] || vk_fail "not an id for each of the 3 pages"
+    diff <(grep '<id>' "$VK_TMP/feed-file") <(grep '<id>' "$VK_TMP/feed-stdin") >/dev/null ||
+        vk_fail "--atom: the ids from a file and from standard input differ"
     grep -c "row " "$VK_TMP/from-file" | grep -qx 4500 || vk_fail "not the 4500 rows after the @CLS@ and of the last page"
     # Rows 2500 to 2999 are only before the "@CLS@".
     grep -q "row 2999 " "$VK_TMP/from-file" && vk_fail "the rows before the @CLS@ were exported"
-    vk_pass "long pages: the same rows from a file and from standard input, none before a @CLS@"
+    vk_pass "long pages: the same rows and feed ids from a file and from standard input, none before a @CLS@"
 }
 
 # --check writes its findings as it finds them, block after block: a file

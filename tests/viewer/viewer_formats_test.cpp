@@ -162,6 +162,14 @@ TEST(ViewerFormatsTest, AtomFeedIsValidWithStableIdsAndLocalMidnights) {
                   .exit_code,
               0);
     EXPECT_EQ(lines(shell(kPython + "feed_check.py " + board.path("C.xml")).first).size(), 1u);
+    // A page longer than the rows an export holds at once (its rows hashed
+    // on a thread of their own) keeps the id it has always had.
+    std::string long_page;
+    for (int i = 0; i < 5000; ++i) long_page += "row " + std::to_string(i) + " of a long page\r\n";
+    board.write("L.BBS", long_page + "@N@@PAUSE@\r\n");
+    ASSERT_EQ(viewer.run({"--board", "B", "--url", "urn:x", "--atom", board.path("L.xml"), board.path("L.BBS")}).exit_code, 0);
+    EXPECT_NE(board.read("L.xml").find("<id>urn:uuid:9ec8b407-162b-82a8-8974-b4752ec477db</id>"), std::string::npos)
+        << board.read("L.xml").substr(0, 800);
     unsetenv("TZ");
     tzset();
 }

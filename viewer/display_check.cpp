@@ -27,7 +27,8 @@ using check_chars::marks_from;
 constexpr int kTabStop = 8;
 constexpr uint64_t kPageRows = 24;   // the 25th row is the BBS's own
 constexpr int kWideColumn = 80;
-// How far a "@word@" is looked for: longer than any code.
+// How far a "@word@" is looked for: longer than any code (and than a row
+// count's digits, the other word a finding holds).
 constexpr size_t kWordLimit = 32;
 // What an "@" needs ahead of it: any code, or the word and its closing "@".
 constexpr size_t kLookAhead = std::max(display_code::longest, kWordLimit + 2);
@@ -72,12 +73,11 @@ constexpr MessageText kMessages[] = {
 // the report (a line written for each) takes a third of the time of a file
 // that is little else, so it goes on beside the scan. A finding's word is
 // copied: the bytes it was read from are read over.
-constexpr size_t kWordMost = kWordLimit;   // a word's length, a row count's digits
 // One cache line, written in one go past the cache: the reporting thread
 // has just read the lines of a block given back, and stores that first
 // took each line back from that thread's core would wait on it.
 struct alignas(64) FindingRecord {
-    char word[kWordMost];   // the first word_size bytes
+    char word[kWordLimit];   // the first word_size bytes
     uint64_t line, column;
     Message message;
     uint8_t word_size;
@@ -172,21 +172,21 @@ private:
         return others ? std::min(n, static_cast<size_t>(__builtin_ctzll(others))) : n;   // n is at most kWordLimit
     }
 
-    // A finding, its word (at most kWordMost bytes) copied.
+    // A finding, its word (at most kWordLimit bytes) copied.
     void say(uint64_t line, uint64_t column, Message message, std::string_view word = {}) {
-        char padded[kWordMost] = {};
-        word = word.substr(0, kWordMost);
+        char padded[kWordLimit] = {};
+        word = word.substr(0, kWordLimit);
         std::copy(word.begin(), word.end(), padded);
         put_record(line, column, message, padded, word.size());
     }
     // A finding about a word of the file, as the reader holds it: whole
-    // loads of kWordMost bytes from its start stay in the reader's bytes.
+    // loads of kWordLimit bytes from its start stay in the reader's bytes.
     void say_file_word(uint64_t line, uint64_t column, Message message, std::string_view word) {
-        static_assert(kWordMost <= DosTextReader::kReadablePast);
-        put_record(line, column, message, word.data(), std::min(word.size(), kWordMost));
+        static_assert(kWordLimit <= DosTextReader::kReadablePast);
+        put_record(line, column, message, word.data(), std::min(word.size(), kWordLimit));
     }
 
-    // `word` has kWordMost bytes that may be read, `size` of them the word's.
+    // `word` has kWordLimit bytes that may be read, `size` of them the word's.
     void put_record(uint64_t line, uint64_t column, Message message, const char* word, size_t size) {
         if (block_->size == FindingBlock::kRecords) send();
         FindingRecord* r = &block_->records[block_->size++];
@@ -197,7 +197,7 @@ private:
         _mm_stream_si128(to + 2, _mm_set_epi64x(static_cast<long long>(column), static_cast<long long>(line)));
         _mm_stream_si128(to + 3, _mm_cvtsi32_si128(static_cast<int>(message) | static_cast<int>(size) << 8));
 #else
-        std::memcpy(r->word, word, kWordMost);
+        std::memcpy(r->word, word, kWordLimit);
         r->line = line, r->column = column, r->message = message;
         r->word_size = static_cast<uint8_t>(size);
 #endif

@@ -9,12 +9,7 @@
 
 #include "dosfs/dos_file.h"
 #include "dosfs/quiet_thread.h"
-
-namespace {
-
-constexpr uint8_t kCtrlZ = 0x1A;
-
-}  // namespace
+#include "dosfs/text_scan.h"
 
 DosTextReader::~DosTextReader() {
     if (thread_.joinable()) {
@@ -83,7 +78,7 @@ void DosTextReader::read_chunk(Chunk& chunk) {
     if (n <= 0) return;
     // A Ctrl-Z ends the file; CRs are dropped in place, a block at a time.
     uint8_t* last = start + n;
-    if (auto* z = static_cast<uint8_t*>(std::memchr(start, kCtrlZ, static_cast<size_t>(n)))) {
+    if (auto* z = static_cast<uint8_t*>(std::memchr(start, text_scan::kCtrlZ, static_cast<size_t>(n)))) {
         last = z;
         chunk.last = true;
     }

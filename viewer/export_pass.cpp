@@ -449,17 +449,16 @@ ExportPassResult run_export(DisplayScanner& scanner, ExportSink& sink, std::opti
         if (sink.wants_rows_beside()) beside = std::make_unique<RowsBeside>(sink);
         // The scan's failure, if it failed, is thrown after its last batch.
         while (auto batch = handover.pop()) {
+            auto give_back = [&handover](std::unique_ptr<Batch> done) {
+                done->reset();
+                handover.give_back(std::move(done));
+            };
             if (hand_to_sink(*batch, sink, begun, totals, open, beside.get())) {
                 // Given back once the thread beside is done with its rows.
-                beside->release_after([&handover, b = batch.release()] {
-                    std::unique_ptr<Batch> done(b);
-                    done->reset();
-                    handover.give_back(std::move(done));
-                });
+                beside->release_after([give_back, b = batch.release()] { give_back(std::unique_ptr<Batch>(b)); });
                 continue;
             }
-            batch->reset();
-            handover.give_back(std::move(batch));
+            give_back(std::move(batch));
         }
     } catch (...) {
         handover.cancel();

@@ -11,7 +11,7 @@
 #include <cstdio>
 
 #include "kit/key_codes.h"
-#include "viewer/display_document.h"
+#include "display/display_document.h"
 #include "viewer/view_navigation.h"
 #include "viewer/view_screen.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "display/display_codes.h"
 #include "dosfs/text_scan.h"
-#include "news/page_layout.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ constexpr size_t kNone = std::string_view::npos;
 // only where one piece holds all of it.
 constexpr size_t kPiece = kNewsletterLineLimit - 1;
 
-const char* find_pause(const char* from, size_t size) { return text_scan::find_text(from, size, page_layout::pause_code); }
+const char* find_pause(const char* from, size_t size) { return text_scan::find_text(from, size, display_code::pause); }
 
 // In `lines`, whole lines of the old newsletter as they are on disk (each
 // ends in CR LF, no other CR), the end of the first piece that holds the
@@ -25,7 +25,7 @@ size_t page_end(std::string_view lines, size_t from) {
         const void* lf = memrchr(data, '\n', at);
         size_t line_start = lf ? static_cast<size_t>(static_cast<const char*>(lf) - data) + 1 : 0;
         size_t in_line = at - line_start;
-        if (in_line % kPiece + page_layout::pause_code.size() > kPiece) {
+        if (in_line % kPiece + display_code::pause.size() > kPiece) {
             from = at + 1;   // split between two pieces: no pause line
             continue;
         }

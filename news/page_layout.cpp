@@ -1,5 +1,6 @@
 #include "news/page_layout.h"
 
+#include "display/display_codes.h"
 #include "kit/cp437.h"
 
 namespace page_layout {
@@ -13,8 +14,6 @@ struct SchemeTexts {
     const char* title_after_date;
     const char* banner[3];
 };
-
-constexpr const char* kClearScreenLine = "@CLS@ \n";
 
 // The presents line's code is what the next run's probe reads back: @0B@,
 // @0F@ and @0C@ make the schemes follow each other 0, 1, 2, 0 ...
@@ -55,7 +54,6 @@ constexpr const char* kTopBorder =
     "@07@ █@78@┌──────────────────────────────────────────────────────────────────────────@7F@┐@77@█@07@\n";
 constexpr const char* kBottomBorder =
     "@07@ █@78@└@7F@──────────────────────────────────────────────────────────────────────────┘@77@█@07@\n";
-constexpr const char* kPauseLine = "@N@@PAUSE@ \n";
 
 constexpr const char* kBodyBefore = "@07@ █@78@│@70@ ";
 constexpr const char* kBodyAfter = " @7F@│@77@█@07@\n";
@@ -64,7 +62,7 @@ constexpr const char* kBodyAfter = " @7F@│@77@█@07@\n";
 
 std::string page_header(int scheme, const std::string& date_stamp) {
     const SchemeTexts& s = kSchemes[scheme >= 0 && scheme <= 2 ? scheme : 0];
-    std::string header = kClearScreenLine;
+    std::string header = std::string(display_code::clear_screen) + " \n";
     header += cp437(s.presents);
     header += cp437(s.title_before_date) + date_stamp + cp437(s.title_after_date);
     for (const char* line : s.banner) header += cp437(line);
@@ -73,7 +71,7 @@ std::string page_header(int scheme, const std::string& date_stamp) {
 }
 
 const std::string& page_footer() {
-    static const std::string footer = cp437(kBottomBorder) + kPauseLine;
+    static const std::string footer = cp437(kBottomBorder) + std::string(display_code::pause) + " \n";
     return footer;
 }
 

@@ -1,14 +1,12 @@
-// The lines of a newsletter page as the BBS shows them: display codes and
-// CP437 box characters, each line 79 columns wide on the caller's screen.
+// The lines of a newsletter page as the BBS shows them: display codes
+// (display/display_codes.h; a line that holds the pause code ends a page)
+// and CP437 box characters, each line 79 columns wide on the caller's screen.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 namespace page_layout {
-
-// A line that contains this code ends a page.
-inline constexpr std::string_view pause_code = "@N@@PAUSE@";
 
 // Lines 1 to 7 of a new page in colour scheme 0, 1 or 2: the clear-screen
 // line, the presents line (its colour code names the scheme), the title line

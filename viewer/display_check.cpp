@@ -5,16 +5,11 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
-#include <thread>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <functional>
 
 #include "kit/screen_model.h"
-#include "viewer/block_queue.h"
 #include "viewer/check_chars.h"
-#include "viewer/display_codes.h"
+#include "display/display_codes.h"
 #include "viewer/dos_text_reader.h"
 
 namespace {
@@ -69,31 +64,11 @@ constexpr MessageText kMessages[] = {
     {"unknown display code @", "@"},
 };
 
-// Findings on their way from the scan to the thread that reports them:
-// the report (a line written for each) takes a third of the time of a file
-// that is little else, so it goes on beside the scan. A finding's word is
-// copied: the bytes it was read from are read over.
-// One cache line, written in one go past the cache: the reporting thread
-// has just read the lines of a block given back, and stores that first
-// took each line back from that thread's core would wait on it.
-struct alignas(64) FindingRecord {
-    char word[kWordLimit];   // the first word_size bytes
-    uint64_t line, column;
-    Message message;
-    uint8_t word_size;
-};
-static_assert(sizeof(FindingRecord) == 64 && offsetof(FindingRecord, line) == 32);
-struct FindingBlock {
-    static constexpr size_t kRecords = 4096;   // 256 KB
-    std::array<FindingRecord, kRecords> records;
-    size_t size = 0;
-};
-using FindingQueue = BlockQueue<FindingBlock>;
 
 class Checker {
 public:
-    Checker(DosTextReader& in, const std::optional<std::string>& name, FindingQueue& findings)
-        : in_(in), name_width_(name ? name->size() : display_code::board_name.size()), findings_(findings) {}
+    Checker(DosTextReader& in, const std::optional<std::string>& name, const std::function<void(const Finding&)>& report)
+        : in_(in), name_width_(name ? name->size() : display_code::board_name.size()), report_(report) {}
 
     void run() {
         const uint8_t* p = in_.fetch(in_.end(), kLookAhead);
@@ -117,7 +92,6 @@ public:
             say(last_text_line_, 1, Message::no_pause_line);
         else if (after_pause_line_)
             say(after_pause_line_, after_pause_column_, Message::text_after_pause);
-        if (block_->size > 0) send();
     }
 
 private:
@@ -172,44 +146,10 @@ private:
         return others ? std::min(n, static_cast<size_t>(__builtin_ctzll(others))) : n;   // n is at most kWordLimit
     }
 
-    // A finding, its word (at most kWordLimit bytes) copied.
+    // A finding, its word cut to kWordLimit bytes.
     void say(uint64_t line, uint64_t column, Message message, std::string_view word = {}) {
-        char padded[kWordLimit] = {};
-        word = word.substr(0, kWordLimit);
-        std::copy(word.begin(), word.end(), padded);
-        put_record(line, column, message, padded, word.size());
-    }
-    // A finding about a word of the file, as the reader holds it: whole
-    // loads of kWordLimit bytes from its start stay in the reader's bytes.
-    void say_file_word(uint64_t line, uint64_t column, Message message, std::string_view word) {
-        static_assert(kWordLimit <= DosTextReader::kReadablePast);
-        put_record(line, column, message, word.data(), std::min(word.size(), kWordLimit));
-    }
-
-    // `word` has kWordLimit bytes that may be read, `size` of them the word's.
-    void put_record(uint64_t line, uint64_t column, Message message, const char* word, size_t size) {
-        if (block_->size == FindingBlock::kRecords) send();
-        FindingRecord* r = &block_->records[block_->size++];
-#if defined(__SSE2__)
-        auto* to = reinterpret_cast<__m128i*>(r);
-        _mm_stream_si128(to, _mm_loadu_si128(reinterpret_cast<const __m128i*>(word)));
-        _mm_stream_si128(to + 1, _mm_loadu_si128(reinterpret_cast<const __m128i*>(word + 16)));
-        _mm_stream_si128(to + 2, _mm_set_epi64x(static_cast<long long>(column), static_cast<long long>(line)));
-        _mm_stream_si128(to + 3, _mm_cvtsi32_si128(static_cast<int>(message) | static_cast<int>(size) << 8));
-#else
-        std::memcpy(r->word, word, kWordLimit);
-        r->line = line, r->column = column, r->message = message;
-        r->word_size = static_cast<uint8_t>(size);
-#endif
-    }
-
-    void send() {
-#if defined(__SSE2__)
-        _mm_sfence();   // the records' stores done before the block is seen
-#endif
-        findings_.push(std::move(block_));
-        block_ = findings_.empty_block();
-        block_->size = 0;
+        const MessageText& m = kMessages[static_cast<size_t>(message)];
+        report_({line, column, {m.text, word.substr(0, kWordLimit), m.rest}});
     }
 
     // The column of the character at `p`, in the line as read.
@@ -369,9 +309,9 @@ private:
         uint64_t at = column_of(text);
         plain_run(text, 1);
         if (broken_colour)
-            say_file_word(line_, at, Message::colour_not_closed, word);
+            say(line_, at, Message::colour_not_closed, word);
         else if (broken_code)
-            say_file_word(line_, at, Message::code_not_closed, word);
+            say(line_, at, Message::code_not_closed, word);
         else
             closed_word(at, word);
         // The word is text on the caller's screen, read on from here; its
@@ -387,14 +327,13 @@ private:
             return say(line_, at, Message::pause_without_n);
         bool all_hex = std::all_of(word.begin(), word.end(), [](char c) { return hex_char(c); });
         if ((word.size() == 2 && (hex_char(word[0]) || hex_char(word[1]))) || (all_hex && word.size() <= 3))
-            return say_file_word(line_, at, Message::broken_colour, word);
-        say_file_word(line_, at, Message::unknown_code, word);
+            return say(line_, at, Message::broken_colour, word);
+        say(line_, at, Message::unknown_code, word);
     }
 
     DosTextReader& in_;
     size_t name_width_;
-    FindingQueue& findings_;
-    std::unique_ptr<FindingBlock> block_ = findings_.empty_block();
+    const std::function<void(const Finding&)>& report_;
 
     uint64_t line_ = 1, line_start_ = 0;   // the line's first character, as DosTextReader::offset counts
     uint64_t row_ = 0, rows_ = 0, row25_line_ = 0;
@@ -410,38 +349,8 @@ bool check_display_file(const std::string& path, const std::optional<std::string
                         const std::function<void(const Finding&)>& report) {
     DosTextReader in;
     if (!in.open(path, check_chars::mark)) return false;
-    FindingQueue findings(4);
-    std::exception_ptr report_failed;
-    // A thread that takes signals: a write to a pipe whose reader has gone
-    // ends the program, as it does any filter's.
-    std::thread reporter([&] {
-        try {
-            while (std::unique_ptr<FindingBlock> block = findings.pop()) {
-                for (size_t i = 0; i < block->size; ++i) {
-                    const FindingRecord& r = block->records[i];
-                    const MessageText& m = kMessages[static_cast<size_t>(r.message)];
-                    report({r.line, r.column, {m.text, std::string_view(r.word, r.word_size), m.rest}});
-                }
-                findings.give_back(std::move(block));
-            }
-        } catch (...) {
-            report_failed = std::current_exception();
-            findings.cancel();
-        }
-    });
-    try {
-        Checker checker(in, board_name, findings);
-        checker.run();
-    } catch (const FindingQueue::Cancelled&) {   // the report failed: its error below
-    } catch (...) {
-        findings.cancel();
-        findings.close();
-        reporter.join();
-        throw;
-    }
-    findings.close();
-    reporter.join();
-    if (report_failed) std::rethrow_exception(report_failed);
+    Checker checker(in, board_name, report);
+    checker.run();
     errno = in.error();
     return !in.failed();
 }

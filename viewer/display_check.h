@@ -3,8 +3,8 @@
 // jump to each place: unknown or broken "@" codes, rows wider than 79
 // columns (the 80th wraps on many terminals), pages taller than 24 rows,
 // control bytes, text after the last pause line and a missing pause line.
-// One pass over the file with a few characters of look-ahead, read ahead
-// on a thread of its own.
+// One pass over the file with a few characters of look-ahead, on the
+// calling thread.
 #pragma once
 
 #include <array>
@@ -24,9 +24,8 @@ struct Finding {
 };
 
 // Reports each finding in the order of the file (a page's height when the
-// page ends), from a thread of the check's own while the scan goes on: the
-// calls come one at a time, all before this returns. What `report` throws
-// ends the check and is thrown here. `path` "-" is standard input. False
+// page ends), as the scan comes to it. What `report` throws ends the check
+// and is thrown here. `path` "-" is standard input. False
 // (errno set) when the file cannot be opened or a read fails.
 bool check_display_file(const std::string& path, const std::optional<std::string>& board_name,
                         const std::function<void(const Finding&)>& report);

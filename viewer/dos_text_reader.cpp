@@ -8,14 +8,9 @@
 #include <cstring>
 
 #include "dosfs/dos_file.h"
-#include "dosfs/quiet_thread.h"
 #include "dosfs/text_scan.h"
 
 DosTextReader::~DosTextReader() {
-    if (thread_.joinable()) {
-        chunks_.cancel();   // the thread stops after the read it is making
-        thread_.join();
-    }
     if (fd_ >= 0) close(fd_);
 }
 
@@ -28,42 +23,22 @@ bool DosTextReader::open(const std::string& path, Marker marker) {
         if (!probe.open(path, DosFile::Mode::read_binary, DosFile::regular_only | DosFile::no_wait)) return false;
         fd_ = fcntl(probe.fd(), F_DUPFD_CLOEXEC, 0);
     }
-    if (fd_ < 0) return false;
-    thread_ = quiet_thread([this] { read_chunks(); });
-    return true;
+    return fd_ >= 0;
 }
 
 const uint8_t* DosTextReader::next_chunk(const uint8_t* p) {
-    std::unique_ptr<Chunk> next = chunks_.pop();
-    if (!next) {   // the thread failed before the file's end
-        at_end_ = true;
-        error_ = EIO;
-        return p;
-    }
+    std::unique_ptr<Chunk>& next = spare_;
+    read_chunk(*next);
     // The characters not yet scanned go right before the new ones.
     size_t kept = static_cast<size_t>(end_ - p);
     uint8_t* data = next->data();
     std::memmove(data - kept, p, kept);
     chunk_offset_ += static_cast<uint64_t>(end_ - data_);
     if (next->last) at_end_ = true, error_ = next->error;
-    chunks_.give_back(std::exchange(chunk_, std::move(next)));
+    std::swap(chunk_, next);
     data_ = data;
     end_ = data + chunk_->size;
     return data - kept;
-}
-
-void DosTextReader::read_chunks() {
-    try {
-        for (bool last = false; !last;) {
-            std::unique_ptr<Chunk> chunk = chunks_.empty_block();
-            read_chunk(*chunk);
-            last = chunk->last;
-            chunks_.push(std::move(chunk));
-        }
-    } catch (const BlockQueue<Chunk>::Cancelled&) {
-    } catch (...) {   // no memory for a chunk: the reader sees a failed read
-    }
-    chunks_.close();
 }
 
 void DosTextReader::read_chunk(Chunk& chunk) {

@@ -1,20 +1,16 @@
 // A display file's characters as DOS text mode reads them (CRs dropped, a
-// Ctrl-Z ends the file), read ahead on a thread of its own: the copies out
-// of the kernel and the dropping of CRs go on while the caller scans what
-// was read before, and so do the caller's marks (two bits for each
-// character, which its Marker sets). The bytes come in chunks of 256 KiB,
-// each read once and never copied again but for the few at a chunk's end
-// that a look-ahead needs beside those of the next.
+// Ctrl-Z ends the file), with the caller's marks (two bits for each
+// character, which its Marker sets) made once for each chunk read. The
+// bytes come in chunks of 256 KiB, each read once and never copied again
+// but for the few at a chunk's end that a look-ahead needs beside those of
+// the next.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
-
-#include "viewer/block_queue.h"
 
 class DosTextReader {
 public:
@@ -36,7 +32,7 @@ public:
     using Marker = void (*)(const uint8_t* chars, size_t n, uint64_t* first, uint64_t* second);
 
     // Opens `path` by the viewer's rules ("-" is standard input, read once
-    // front to back) and starts reading, each chunk marked by `marker`.
+    // front to back), each chunk to be marked by `marker`.
     // False (errno set) when it cannot.
     bool open(const std::string& path, Marker marker);
 
@@ -77,15 +73,14 @@ private:
     };
 
     const uint8_t* next_chunk(const uint8_t* p);
-    void read_chunks();
     void read_chunk(Chunk& chunk);
 
     int fd_ = -1;
     Marker marker_ = nullptr;
-    BlockQueue<Chunk> chunks_{8};
-    std::thread thread_;
-    // The chunk being scanned: an empty one before the first.
+    // The chunk being scanned (an empty one before the first), and the one
+    // the next read goes to.
     std::unique_ptr<Chunk> chunk_ = std::make_unique<Chunk>();
+    std::unique_ptr<Chunk> spare_ = std::make_unique<Chunk>();
     const uint8_t* data_ = chunk_->data();
     const uint8_t* end_ = data_;
     uint64_t chunk_offset_ = 0;   // characters before data_

@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "viewer/atom_export.h"
-#include "viewer/export_formats.h"
+#include "exports/atom_export.h"
+#include "exports/export_formats.h"
 
 namespace {
 
@@ -121,24 +121,24 @@ std::optional<ViewCommand> parse_view_command(const std::vector<std::string>& ar
         } else if (a == "--page") {
             if (!count_value(i, a, command.page)) return std::nullopt;
         } else if (a == "--utf8") {
-            command.utf8 = true;
+            command.options.utf8 = true;
             command.options_given |= export_option::utf8;
         } else if (a == "--ice") {
-            command.ice = true;
+            command.options.ice = true;
             command.options_given |= export_option::ice;
         } else if (a == "--font9") {
-            command.font9 = true;
+            command.options.font9 = true;
             command.options_given |= export_option::font9;
         } else if (a == "--sauce" || a == "--no-sauce") {
-            command.sauce = a == "--sauce";
+            command.options.sauce = a == "--sauce";
             command.options_given |= export_option::sauce;
         } else if (a == "--url") {
             std::string url;
             if (!value_of(i, a, url)) return std::nullopt;
-            command.url = url;
+            command.options.url = url;
             command.options_given |= export_option::url;
         } else if (a == "--pages") {
-            if (!count_value(i, a, command.pages)) return std::nullopt;
+            if (!count_value(i, a, command.options.pages)) return std::nullopt;
             command.options_given |= export_option::pages;
         } else {
             error = "unknown option " + a;
@@ -154,7 +154,7 @@ std::optional<ViewCommand> parse_view_command(const std::vector<std::string>& ar
     std::string format = command.format ? std::string(command.format->option) : "an export format";
     for (const OptionName& o : kOptionNames) {
         if ((command.options_given & o.flag) && !(accepts & o.flag)) {
-            error = std::string(o.flag == export_option::sauce && command.sauce == false ? "--no-sauce" : o.name) +
+            error = std::string(o.flag == export_option::sauce && command.options.sauce == false ? "--no-sauce" : o.name) +
                     " does not go with " + (command.format ? format : "viewing") +
                     (o.flag == export_option::utf8 ? " (--utf8 goes with --ansi)" : "");
             return std::nullopt;
@@ -169,8 +169,8 @@ std::optional<ViewCommand> parse_view_command(const std::vector<std::string>& ar
         return std::nullopt;
     }
     if (check) command.action = ViewCommand::Action::check;
-    if (command.url) {
-        std::string problem = feed_url_problem(*command.url);
+    if (command.options.url) {
+        std::string problem = feed_url_problem(*command.options.url);
         if (!problem.empty()) {
             error = problem;
             return std::nullopt;

@@ -11,18 +11,9 @@
 #include <string>
 #include <vector>
 
-struct ExportFormat;
+#include "exports/export_options.h"
 
-// The options an export may take, as flags, so that each format says which
-// of them go with it.
-namespace export_option {
-inline constexpr unsigned utf8 = 1;       // --utf8
-inline constexpr unsigned ice = 2;        // --ice
-inline constexpr unsigned sauce = 4;      // --sauce, --no-sauce
-inline constexpr unsigned font9 = 8;      // --font9
-inline constexpr unsigned url = 16;       // --url URL
-inline constexpr unsigned pages = 32;     // --pages N
-}  // namespace export_option
+struct ExportFormat;
 
 struct ViewCommand {
     enum class Action { view, export_file, check, help, version } action = Action::view;
@@ -31,12 +22,7 @@ struct ViewCommand {
     std::string output;                     // "-" for standard output
     std::optional<std::string> board_name;
     std::optional<uint64_t> page;           // --page N: that page alone, 1 the newest
-    bool utf8 = false;
-    bool ice = false;
-    bool font9 = false;
-    std::optional<bool> sauce;              // --sauce / --no-sauce; unset: the format's default
-    std::optional<std::string> url;         // --url URL
-    std::optional<uint64_t> pages;          // --pages N
+    ExportOptions options;                  // --utf8, --ice, --font9, --sauce, --url, --pages
     unsigned options_given = 0;             // export_option flags given
 };
 

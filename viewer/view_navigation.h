@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "viewer/display_document.h"
+#include "display/display_document.h"
 #include "viewer/view_screen.h"
 
 // True for the keys that end the viewer: q, Q and ESC.

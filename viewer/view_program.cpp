@@ -11,9 +11,9 @@
 #include "kit/screen_ops.h"
 #include "viewer/board_name.h"
 #include "viewer/display_check.h"
-#include "viewer/export_formats.h"
-#include "viewer/export_pass.h"
-#include "viewer/export_target.h"
+#include "exports/export_formats.h"
+#include "exports/export_pass.h"
+#include "exports/export_target.h"
 #include "viewer/finding_lines.h"
 #include "viewer/view_command_line.h"
 #include "viewer/view_navigation.h"
@@ -40,7 +40,7 @@ ViewOutcome export_file(const ViewCommand& command, DisplayScanner& scanner, std
     std::string error;
     if (!target.open(command.output, scanner.identity(), error)) return failure(view_exit::failed, error, warnings);
     ExportOutput out(target.fd());
-    ExportContext context{command, command.file == "-" ? "standard input" : base_name(command.file), std::move(name),
+    ExportContext context{command.options, command.file == "-" ? "standard input" : base_name(command.file), std::move(name),
                           scanner.modification_time()};
     std::unique_ptr<ExportSink> sink = command.format->make(context, out);
     ExportPassResult result = run_export(scanner, *sink, command.page);

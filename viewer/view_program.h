@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "kit/platform.h"
-#include "viewer/display_document.h"
+#include "display/display_document.h"
 
 struct ViewOutcome {
     int exit_code;

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "kit/screen_model.h"
-#include "viewer/display_document.h"
+#include "display/display_document.h"
 
 inline constexpr std::string_view kMorePrompt = "-- More --  (Space/PgDn: next  PgUp: back  Q: quit)";
 inline constexpr uint8_t kMorePromptAttr = 0x0E;   // yellow on black

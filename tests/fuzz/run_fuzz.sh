@@ -40,6 +40,9 @@ case $target in
     keys) max_len=2048 ;;
     form | editor) max_len=2048 ;;
     help) max_len=16384 ;;
+    # Room for pages past the rows an export holds in memory, and for
+    # thousands of pages: 2,049 pause lines take 22 KB.
+    viewer) max_len=32768 ;;
     *) max_len=8192 ;;
 esac
 dict=()

@@ -236,10 +236,10 @@ test_file_and_its_config() {
 
 test_long_pages_from_a_file_and_from_standard_input() {
     local file=$VK_TMP/long.bbs format
-    # Pages longer than the rows the export holds at once, one with a
-    # "@CLS@" after 3000 of its rows: a file is scanned twice where a page
-    # is that long, standard input goes through a temporary file; the same
-    # rows come out either way, those before the "@CLS@" in neither.
+    # Pages longer than the rows the export holds in memory, one with a
+    # "@CLS@" after 3000 of its rows: they go on in a temporary file, from a
+    # file as from standard input; the same rows come out either way, those
+    # before the "@CLS@" in neither.
     /usr/bin/python3 - "$file" <<'PY'
 import random, sys
 random.seed(5)
@@ -254,7 +254,7 @@ PY
         "$VIEWER" $format --ansi "$VK_TMP/from-stdin" - <"$file" || vk_fail "$format from standard input failed"
         cmp -s "$VK_TMP/from-file" "$VK_TMP/from-stdin" || vk_fail "$format: a file and standard input differ"
     done
-    # The feed's ids (hashed beside the export for long pages) too.
+    # The feed's ids too.
     "$VIEWER" --url urn:x --atom "$VK_TMP/feed-file" "$file" || vk_fail "--atom from a file failed"
     "$VIEWER" --url urn:x --atom "$VK_TMP/feed-stdin" - <"$file" || vk_fail "--atom from standard input failed"
     [ "$(grep -c '<id>urn:uuid:' "$VK_TMP/feed-file")" = 3 ] || vk_fail "not an id for each of the 3 pages"

@@ -11,7 +11,7 @@
 #include "kit/cp437.h"
 #include "news/page_layout.h"
 #include "support/board.h"
-#include "viewer/page_summary.h"
+#include "display/page_summary.h"
 #include "viewer/view_program.h"
 
 namespace {

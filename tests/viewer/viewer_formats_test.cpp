@@ -16,7 +16,7 @@
 #include "news/page_layout.h"
 #include "support/board.h"
 #include "support/headless_run.h"
-#include "viewer/page_summary.h"
+#include "display/page_summary.h"
 #include "viewer/view_program.h"
 
 namespace {
@@ -162,8 +162,8 @@ TEST(ViewerFormatsTest, AtomFeedIsValidWithStableIdsAndLocalMidnights) {
                   .exit_code,
               0);
     EXPECT_EQ(lines(shell(kPython + "feed_check.py " + board.path("C.xml")).first).size(), 1u);
-    // A page longer than the rows an export holds at once (its rows hashed
-    // on a thread of their own) keeps the id it has always had.
+    // A page longer than the rows an export holds in memory keeps the id it
+    // has always had.
     std::string long_page;
     for (int i = 0; i < 5000; ++i) long_page += "row " + std::to_string(i) + " of a long page\r\n";
     board.write("L.BBS", long_page + "@N@@PAUSE@\r\n");

@@ -7,7 +7,7 @@
 #include "support/board.h"
 #include "support/headless_run.h"
 #include "viewer/board_name.h"
-#include "viewer/display_document.h"
+#include "display/display_document.h"
 #include "viewer/view_screen.h"
 
 namespace {

@@ -1,0 +1,36 @@
+// A display file as pages the viewer can jump between. Page starts are found
+// by scanning forward and kept in a bounded index, so any page is reached by
+// a short scan from the nearest kept one; only the page on screen is held
+// (its summary), never the file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "display/display_scanner.h"
+#include "display/page_summary.h"
+#include "display/sparse_index.h"
+
+class DisplayDocument {
+public:
+    DisplayDocument() : page_starts_(16384) {}
+
+    // False with `error` set (a line for the user) when FILE cannot be read.
+    bool open(const std::string& path, std::optional<std::string> board_name, std::string& error);
+
+    // Page `number`, or the last page when the file has fewer.
+    const PageSummary& page(uint64_t number);
+    // The last page (scans the file to its end the first time).
+    const PageSummary& last_page();
+
+    DisplayScanner& scanner() { return scanner_; }
+
+private:
+    DisplayScanner scanner_;
+    SparseIndex<ScanPoint> page_starts_;
+    uint64_t furthest_ = 0;               // the highest page whose start is known
+    ScanPoint furthest_start_;
+    std::optional<uint64_t> last_;        // the last page's number, once found
+    std::optional<PageSummary> current_;
+};

@@ -1,11 +1,12 @@
 // Where an export is written, with the rules of a shared board: OUT is never
 // the display file itself (by device and inode, however it is named); a
 // symbolic link is followed only when it belongs to the running user, to
-// root or to the owner of the directory it is in, as the kernel's protected
-// links rule would have it; a regular file is replaced whole, through a
-// temporary file beside it renamed over it when the export is complete, so
-// OUT is never half written; a pipe, a terminal, /dev/null or an open
-// descriptor ("-", /dev/stdout, /dev/fd/N) is written through and never
+// root or to the owner of OUT's directory; a regular file is replaced whole
+// through dosfs/'s replacement (a temporary file beside it, which gets the
+// old file's owner, mode, access control lists and extended attributes, is
+// synced and renamed over it when the export is complete, and the directory
+// synced), so OUT is never half written; a pipe, a terminal, /dev/null or an
+// open descriptor ("-", /dev/stdout, /dev/fd/N) is written through and never
 // replaced, so `>>log` appends. Anything else (a directory, a block device,
 // a FIFO without a reader) is refused.
 #pragma once
@@ -13,11 +14,12 @@
 #include <string>
 
 #include "dosfs/file_identity.h"
+#include "dosfs/replace_file.h"
 
 class ExportTarget {
 public:
     ExportTarget() = default;
-    ~ExportTarget();   // a temporary file not committed is removed
+    ~ExportTarget();   // a replacement not committed is dropped
     ExportTarget(const ExportTarget&) = delete;
     ExportTarget& operator=(const ExportTarget&) = delete;
 
@@ -33,12 +35,12 @@ public:
     void abandon();
 
 private:
-    bool open_replacement(const std::string& path, std::string& error);
+    bool write_through(int fd, const std::string& what, const FileIdentity& input, std::string& error);
+    bool open_device(const TrustedTarget& target, const std::string& out, std::string& error);
 
     int fd_ = -1;
-    bool own_fd_ = false;         // opened here (not a descriptor handed in)
-    std::string target_;          // the regular file replaced
-    std::string temporary_;       // its new content until the rename
-    bool existed_ = false;
-    FileIdentity old_;            // the file replaced, as it was checked
+    bool own_fd_ = false;             // a FIFO or a device opened here
+    bool replacing_ = false;          // a regular OUT, replaced through replacement_
+    std::string out_;                 // OUT as given, for messages
+    FileReplacement replacement_;
 };

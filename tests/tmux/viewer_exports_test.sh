@@ -199,6 +199,27 @@ test_links_of_other_accounts() {
     vk_pass "OUT links: another account's refused and left alone; the user's and the directory owner's followed"
 }
 
+test_replaced_out_keeps_what_it_had() {
+    local board out
+    board=$(vk_two_page_board)
+    out=$board/kept.html
+    echo old >"$out"
+    chown "$OTHER_UID:$OTHER_UID" "$out"
+    chmod 640 "$out"
+    setfacl -m "u:$OTHER_UID:rw" "$out" || vk_fail "setfacl failed"
+    setfattr -n user.origin -v board "$out" || vk_fail "setfattr failed"
+    local acl_before
+    acl_before=$(getfacl -c "$out" 2>/dev/null)
+    "$VIEWER" --html "$out" "$board/NEWS.BBS" || vk_fail "the export over a kept file failed"
+    grep -qF "Newest news" "$out" || vk_fail "OUT was not replaced"
+    [ "$(stat -c '%u:%g %a' "$out")" = "$OTHER_UID:$OTHER_UID 660" ] ||
+        vk_fail "owner or mode not kept: $(stat -c '%u:%g %a' "$out")"
+    [ "$(getfacl -c "$out" 2>/dev/null)" = "$acl_before" ] || vk_fail "the access control list was not kept"
+    [ "$(getfattr --only-values -n user.origin "$out" 2>/dev/null)" = board ] || vk_fail "the extended attribute was lost"
+    [ -z "$(find "$board" -name '.kept.html.*')" ] || vk_fail "a temporary file was left"
+    vk_pass "OUT replaced whole keeps its owner, mode, access control list and extended attributes"
+}
+
 test_file_and_its_config() {
     local board err start
     board=$(vk_two_page_board)
@@ -301,4 +322,5 @@ test_sauce_fields_and_options
 test_page_option
 test_out_never_the_input_and_written_through
 test_links_of_other_accounts
+test_replaced_out_keeps_what_it_had
 test_file_and_its_config

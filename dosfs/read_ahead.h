@@ -5,12 +5,11 @@
 // read once, from its current offset to its end, in order.
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
-#include <mutex>
-#include <string>
 #include <thread>
 #include <sys/types.h>
+
+#include "dosfs/buffer_ring.h"
 
 class ReadAhead {
 public:
@@ -35,22 +34,11 @@ public:
     static constexpr long kFrom = 2 << 20;
 
 private:
-    struct Block {
-        std::string bytes;  // kBuffer long
-        size_t size = 0;    // of them read
-        size_t taken = 0;   // by the reader
-        bool full = false;  // read by the thread, not yet all taken
-        bool last = false;  // the file ends after it, or a read failed
-        int error = 0;
-    };
     void run();
 
     int fd_;
-    Block block_[kBuffers];
-    int next_ = 0;   // the block the reader takes from
-
+    BufferRing ring_{kBuffers, kBuffer};
+    BufferRing::Buffer* current_ = nullptr;   // the block the reader takes from
+    size_t taken_ = 0;                         // of it, by the reader
     std::thread reader_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool stop_ = false;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "dosfs/quiet_thread.h"
 
@@ -22,28 +23,16 @@ WriteBehind::WriteBehind(int fd) : fd_(fd) {
 
 WriteBehind::~WriteBehind() {
     if (!writer_.joinable()) return;
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return queued_ == 0; });
-        stop_ = true;
-        changed_.notify_all();
-    }
+    ring_.wait_all_given_back();
+    ring_.stop();
     writer_.join();
 }
 
 void WriteBehind::run() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        changed_.wait(lock, [&] { return queued_ > 0 || stop_; });
-        if (queued_ == 0) return;
-        std::string& bytes = buffer_[writing_];
-        lock.unlock();
-        if (error_ == 0 && !write_out(bytes.data(), bytes.size())) error_ = errno != 0 ? errno : EIO;
-        bytes.clear();
-        lock.lock();
-        writing_ = (writing_ + 1) % kBuffers;
-        --queued_;
-        changed_.notify_all();
+    while (BufferRing::Buffer* b = ring_.handed_buffer()) {
+        if (error_ == 0 && !write_out(b->bytes.data(), b->size)) error_ = errno != 0 ? errno : EIO;
+        b->size = 0;
+        ring_.give_back();
     }
 }
 
@@ -68,36 +57,33 @@ bool WriteBehind::write_out(const char* data, size_t size) {
 }
 
 void WriteBehind::write_in_place() {
-    std::string& b = buffer_[filling_];
-    if (error_ == 0 && !write_out(b.data(), b.size())) error_ = errno != 0 ? errno : EIO;
-    b.clear();
+    if (!filling_) return;
+    if (error_ == 0 && !write_out(filling_->bytes.data(), filling_->size)) error_ = errno != 0 ? errno : EIO;
+    filling_->size = 0;
 }
 
-// The buffer being filled joins the queue, and the caller goes on with the
-// next one once the thread has written what that held.
+// The buffer being filled goes to the thread, and the caller goes on with
+// the next one once the thread has written what that held.
 void WriteBehind::hand_over() {
-    if (buffer_[filling_].empty()) return;
+    if (!filling_ || filling_->size == 0) return;
     if (!writer_.joinable()) {
         if (offset_ - start_ <= kInPlace) return write_in_place();
         writer_ = quiet_thread([this] { run(); });
     }
-    std::unique_lock lock(mutex_);
-    ++queued_;
-    changed_.notify_all();
-    filling_ = (filling_ + 1) % kBuffers;
-    changed_.wait(lock, [&] { return queued_ < kBuffers; });
+    ring_.hand_over();
+    filling_ = nullptr;
 }
 
 bool WriteBehind::write(const char* data, size_t size) {
     offset_ += static_cast<long long>(size);
     while (size > 0) {
-        std::string& b = buffer_[filling_];
-        if (b.capacity() < kBuffer) b.reserve(kBuffer);
-        size_t n = std::min(size, kBuffer - b.size());
-        b.append(data, n);
+        if (!filling_) filling_ = ring_.free_buffer();
+        size_t n = std::min(size, kBuffer - filling_->size);
+        std::memcpy(filling_->bytes.data() + filling_->size, data, n);
+        filling_->size += n;
         data += n;
         size -= n;
-        if (b.size() == kBuffer) hand_over();
+        if (filling_->size == kBuffer) hand_over();
     }
     const int error = error_;
     if (error != 0) errno = error;
@@ -107,8 +93,7 @@ bool WriteBehind::write(const char* data, size_t size) {
 bool WriteBehind::flush() {
     if (!writer_.joinable()) write_in_place();
     hand_over();
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return queued_ == 0; });
+    if (writer_.joinable()) ring_.wait_all_given_back();
     const int error = error_;
     if (error != 0) errno = error;
     return error == 0;

@@ -10,11 +10,10 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
-#include <mutex>
-#include <string>
 #include <thread>
+
+#include "dosfs/buffer_ring.h"
 
 class WriteBehind {
 public:
@@ -50,16 +49,10 @@ private:
 
     int fd_;
     long long start_ = 0;
-    std::string buffer_[kBuffers];
-    int filling_ = 0;           // by the caller
     long long offset_ = 0;
-    int writing_ = 0;           // by the thread: the next buffer it writes
-    long long unstarted_ = 0;   // by the thread: bytes written since it last started the disk's write
-
-    std::thread writer_;   // started once kInPlace bytes are written
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    int queued_ = 0;   // full buffers not yet written, from writing_ on
-    bool stop_ = false;
+    BufferRing ring_{kBuffers, kBuffer};
+    BufferRing::Buffer* filling_ = nullptr;   // by the caller
+    long long unstarted_ = 0;   // bytes written since the disk's write was last started
+    std::thread writer_;        // started once kInPlace bytes are written
     std::atomic<int> error_ = 0;
 };

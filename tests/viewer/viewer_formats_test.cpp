@@ -213,6 +213,7 @@ TEST(ViewerFormatsTest, PictureShowsTheCellsInTheVgaColours) {
     Viewer viewer;
     ASSERT_EQ(viewer.run({"--png", board.path("t.png"), board.path("T.BBS")}).exit_code, 0);
     auto [out, status] = shell(kPython + "png_sample.py " + board.path("t.png") + " 8 16 11404,1 11405,0 11405,1");
+    ASSERT_EQ(status, 0) << out;
     EXPECT_EQ(out, "640x182496\n000000\nFFFF55\n0000AA\n");
     std::string taller;
     for (uint64_t i = 0; i <= kPictureRows; ++i) taller += "\r\n";

@@ -34,6 +34,7 @@ struct ExportContext {
     std::string title;                      // FILE's base name, or "standard input" for "-"
     std::optional<std::string> board_name;  // --board, or line 3 of the VARNOK.CFG beside FILE
     std::optional<int64_t> file_time;       // FILE's modification time (seconds since 1970), when it has one
+    std::optional<uint64_t> page;           // --page N: the one page exported
 };
 
 struct PageInfo {

@@ -2,19 +2,20 @@
 
 #include <sys/mman.h>
 
-#include <ansilove.h>
-
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "exports/ansilove_library.h"
 
 namespace {
 
 class PngExport final : public ExportSink {
 public:
     PngExport(const ExportContext& context, ExportOutput& out)
-        : out_(out), ice_(context.options.ice), nine_pixels_(context.options.font9) {}
+        : out_(out), ice_(context.options.ice), nine_pixels_(context.options.font9), page_(context.page) {}
 
     void row(const ScreenRow& cells) override {
         if (++rows_ > kPictureRows) return;
@@ -27,9 +28,12 @@ public:
     }
 
     void end(const ExportTotals&) override {
-        if (rows_ > kPictureRows)
-            throw std::runtime_error("the picture would be " + std::to_string(rows_) + " rows tall, more than " +
-                                     std::to_string(kPictureRows) + ": pick one page with --page N");
+        if (rows_ > kPictureRows) {
+            std::string tall = std::to_string(rows_) + " rows tall, more than the " + std::to_string(kPictureRows) +
+                               " rows (1,000,000 pixels) of the tallest PNG libpng writes";
+            if (page_) throw std::runtime_error("page " + std::to_string(*page_) + " is " + tall);
+            throw std::runtime_error("the picture would be " + tall + ": pick one page with --page N");
+        }
         if (rows_ == 0)   // an empty newsletter is one blank row
             for (int col = 0; col < kScreenCols; ++col) cells_.insert(cells_.end(), {' ', 0x07});
         draw_and_write();
@@ -39,7 +43,7 @@ private:
     void draw_and_write() {
         ansilove_ctx ctx;
         ansilove_options options;
-        if (ansilove_init(&ctx, &options) != 0) throw std::runtime_error("libansilove cannot start");
+        if (library_.init(&ctx, &options) != 0) throw std::runtime_error("libansilove cannot start");
         // The library unmaps its input when it is cleaned up: the cells go
         // to it in a mapping of their own.
         void* map = mmap(nullptr, cells_.size(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -51,16 +55,19 @@ private:
         options.font = ANSILOVE_FONT_CP437;
         options.bits = nine_pixels_ ? 9 : 8;
         options.icecolors = true;
-        bool drawn = ansilove_binary(&ctx, &options) == 0 && ctx.png.buffer && ctx.png.length > 0;
+        bool drawn = library_.binary(&ctx, &options) == 0 && ctx.png.buffer && ctx.png.length > 0;
         if (drawn) out_.write(std::string_view(reinterpret_cast<const char*>(ctx.png.buffer),
                                                static_cast<size_t>(ctx.png.length)));
-        std::string why = drawn ? "" : ansilove_error(&ctx) ? ansilove_error(&ctx) : "it failed";
-        ansilove_clean(&ctx);
+        const char* error = drawn ? nullptr : library_.error(&ctx);
+        std::string why = error ? error : "it failed";
+        library_.clean(&ctx);
         if (!drawn) throw std::runtime_error("libansilove cannot draw the picture: " + why);
     }
 
+    AnsiloveLibrary library_;   // loaded as the export is made: one that cannot be stops it before FILE is read
     ExportOutput& out_;
     bool ice_, nine_pixels_;
+    std::optional<uint64_t> page_;
     std::vector<uint8_t> cells_;   // character and attribute, row after row
     uint64_t rows_ = 0;
 };

@@ -4,7 +4,8 @@
 // bit is dropped (a picture cannot blink), so a blinking cell shows its
 // background in the low colour, as a caller's screen does between blinks;
 // with --ice the bit makes the background bright. The picture is held whole
-// until it is drawn, so its height is bounded.
+// until it is drawn (10 to 12 KB a row while libgd draws it), so its height
+// is bounded by what the library can write.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,10 @@
 
 #include "exports/export_sink.h"
 
-// The most rows a picture holds: 65536 pixels in the 16-pixel font.
-inline constexpr uint64_t kPictureRows = 4096;
+// The most rows a picture holds: 1,000,000 pixels in the 16-pixel font, the
+// tallest image libpng writes unless a program raises its limit, which libgd
+// does not (one more row and libgd gives back no picture). Readers built on
+// libpng stop at the same height.
+inline constexpr uint64_t kPictureRows = 62500;
 
 std::unique_ptr<ExportSink> make_png_export(const ExportContext& context, ExportOutput& out);

@@ -16,8 +16,8 @@ cd "$(dirname "$0")/.."
 # shared-board test gives files ACLs and attributes and checks them.
 # locales: the locale sources from which the editor test builds a Latin-1 and
 # a CP437 locale (localedef), to type in a terminal that is not UTF-8.
-# libansilove-dev: the library that draws varnok-view's --png pictures (the
-# viewer alone links it); ansilove, its command, draws the --ansi export in
+# libansilove-dev: the library that draws varnok-view's --png pictures (its
+# header for the build; the viewer opens the library only to draw); ansilove, its command, draws the --ansi export in
 # the test that counts its rows. python3, python3-lxml and python3-pil: the viewer's
 # tests parse its Atom feed with an XML parser and decode its pictures.
 packages=(g++ cmake ninja-build libncurses-dev libgtest-dev tmux ncurses-base ncurses-term dpkg-dev clang libclang-rt-dev

@@ -41,7 +41,7 @@ ViewOutcome export_file(const ViewCommand& command, DisplayScanner& scanner, std
     if (!target.open(command.output, scanner.identity(), error)) return failure(view_exit::failed, error, warnings);
     ExportOutput out(target.fd());
     ExportContext context{command.options, command.file == "-" ? "standard input" : base_name(command.file), std::move(name),
-                          scanner.modification_time()};
+                          scanner.modification_time(), command.page};
     std::unique_ptr<ExportSink> sink = command.format->make(context, out);
     ExportPassResult result = run_export(scanner, *sink, command.page);
     if (!result.page_found) {

@@ -19,8 +19,11 @@ fi
 deb=$(ls "$VK_TMP"/cpack/varnoke_*.deb 2>/dev/null | head -n 1)
 [ -f "$deb" ] || vk_fail "cpack made no .deb"
 
-# varnok-view draws its pictures through libansilove: the package says so.
-dpkg-deb -f "$deb" Depends | grep -q libansilove || vk_fail "the package does not depend on libansilove"
+# varnok-view draws its pictures through libansilove, which it opens itself
+# (no program is linked with it, so dpkg-shlibdeps cannot see it): the
+# package depends on it as the library's own package asks.
+dpkg-deb -f "$deb" Depends | grep -qE '(^|, )libansilove[0-9]+ \(>= [0-9.]+\)' ||
+    vk_fail "the package does not depend on libansilove: $(dpkg-deb -f "$deb" Depends)"
 
 root=$VK_TMP/root
 admin=$root/var/lib/dpkg
@@ -56,6 +59,9 @@ version=$("$root/usr/lib/varnoke/varnok" --version) || vk_fail "varnok --version
     vk_fail "varnok --version said: $version"
 "$root/usr/bin/varnok-view" --version | grep -q '^varnok-view ' || vk_fail "varnok-view --version from /usr/bin failed"
 "$root/usr/bin/varnok-post" --version | grep -q '^varnok-post ' || vk_fail "varnok-post --version from /usr/bin failed"
+printf '@1E@News\r\n@N@@PAUSE@\r\n' >"$VK_TMP/NEWS.BBS"
+"$root/usr/bin/varnok-view" --png "$VK_TMP/news.png" "$VK_TMP/NEWS.BBS" && [ -s "$VK_TMP/news.png" ] ||
+    vk_fail "varnok-view --png from /usr/bin drew no picture"
 zcat "$root/usr/share/man/man1/varnok.1.gz" | grep -q '^\.TH VARNOK 1' || vk_fail "the man page is not varnok(1)"
 # The changelog's newest entry is this version.
 top=$(zcat "$root/usr/share/doc/varnoke/changelog.gz" | head -n 1)

@@ -9,10 +9,17 @@ import sys
 
 from PIL import Image
 
-image = Image.open(sys.argv[1]).convert("RGB")
+# A palette picture is read as it is, its colours looked up one sample at a
+# time: a tall one converted whole to RGB would take three times its pixels.
+Image.MAX_IMAGE_PIXELS = None   # the tests' own pictures, tall by design
+image = Image.open(sys.argv[1])
+if image.mode not in ("P", "RGB"):
+    image = image.convert("RGB")
+palette = image.getpalette() if image.mode == "P" else None
 width, height = int(sys.argv[2]), int(sys.argv[3])
 print("%dx%d" % image.size)
 for cell in sys.argv[4:]:
     row, col = (int(v) for v in cell.split(","))
-    r, g, b = image.getpixel((col * width + width // 2, row * height + height // 2))
+    pixel = image.getpixel((col * width + width // 2, row * height + height // 2))
+    r, g, b = palette[3 * pixel:3 * pixel + 3] if palette else pixel
     print("%02X%02X%02X" % (r, g, b))

@@ -17,6 +17,7 @@
 #include "support/board.h"
 #include "support/headless_run.h"
 #include "display/page_summary.h"
+#include "exports/png_export.h"
 #include "viewer/view_program.h"
 
 namespace {
@@ -203,13 +204,34 @@ TEST(ViewerFormatsTest, PictureShowsTheCellsInTheVgaColours) {
         for (const std::string& colour : c.colours) want += colour + "\n";
         EXPECT_EQ(out, want) << c.cell_width;
     }
-    // A picture taller than 4096 rows is refused, and OUT is not left behind.
+    // A tall picture is drawn whole, down to its last row: 11,406 rows, a
+    // real 1 MB newsletter's. One row more than libpng writes is refused,
+    // saying the limit, and OUT is not left behind.
     std::string tall;
-    for (int i = 0; i < 5000; ++i) tall += "x\r\n";
-    board.write("T.BBS", tall);
+    for (int i = 0; i < 11405; ++i) tall += "x\r\n";
+    board.write("T.BBS", tall + "@1E@\xDB \r\n");
     Viewer viewer;
-    EXPECT_THROW(viewer.run({"--png", board.path("t.png"), board.path("T.BBS")}), std::runtime_error);
-    EXPECT_FALSE(board.exists("t.png"));
+    ASSERT_EQ(viewer.run({"--png", board.path("t.png"), board.path("T.BBS")}).exit_code, 0);
+    auto [out, status] = shell(kPython + "png_sample.py " + board.path("t.png") + " 8 16 11404,1 11405,0 11405,1");
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(out, "640x182496\n000000\nFFFF55\n0000AA\n");
+    std::string taller;
+    for (uint64_t i = 0; i <= kPictureRows; ++i) taller += "\r\n";
+    board.write("U.BBS", taller);
+    auto refusal = [&](std::vector<std::string> args) {
+        try {
+            viewer.run(args);
+        } catch (const std::runtime_error& e) {
+            return std::string(e.what());
+        }
+        return std::string("no refusal");
+    };
+    EXPECT_EQ(refusal({"--png", board.path("u.png"), board.path("U.BBS")}),
+              "the picture would be 62501 rows tall, more than the 62500 rows (1,000,000 pixels) of the tallest PNG "
+              "libpng writes: pick one page with --page N");
+    EXPECT_EQ(refusal({"--page", "1", "--png", board.path("u.png"), board.path("U.BBS")}),
+              "page 1 is 62501 rows tall, more than the 62500 rows (1,000,000 pixels) of the tallest PNG libpng writes");
+    EXPECT_FALSE(board.exists("u.png"));
 }
 
 // 25 rows and the pause line, then 23 rows and the pause line.

@@ -45,13 +45,10 @@ public:
     void row(const ScreenRow& cells) override {
         if (!taken_) return;
         text_.row(cells);
-        std::string lines = text_.take_complete();
-        for (size_t at = 0; at < lines.size();) {
-            size_t end = lines.find('\n', at);
-            out_.write(gemtext_text_line(std::string_view(lines).substr(at, end - at)));
+        text_.take_lines([this](std::string_view line) {
+            out_.write(gemtext_text_line(line));
             out_.put('\n');
-            at = end + 1;
-        }
+        });
     }
 
     void page_end(const PageInfo&) override { written_ += taken_; }

@@ -41,12 +41,7 @@ public:
     void row(const ScreenRow& cells) override {
         if (!taken_) return;
         text_.row(cells);
-        std::string lines = text_.take_complete();
-        for (size_t at = 0; at < lines.size();) {
-            size_t end = lines.find('\n', at);
-            write_info(out_, std::string_view(lines).substr(at, end - at));
-            at = end + 1;
-        }
+        text_.take_lines([this](std::string_view line) { write_info(out_, line); });
     }
 
     void page_end(const PageInfo&) override { written_ += taken_; }

@@ -27,7 +27,7 @@ constexpr ExportFormat kFormats[] = {
     {"--atom", "an Atom feed, one entry a page (--url URL; --pages N, 20)", make_atom_export, url | pages, url},
     {"--gemini", "a Gemini page, one section a page (--url URL; --pages N)", make_gemini_export,
      url | pages, url},
-    {"--gopher", "a gophermap, one section a page, news as info lines (--pages N)",
+    {"--gopher", "a gophermap, one section a page, as info lines (--pages N)",
      make_gopher_export, pages, 0},
     {"--png", "a picture in the VGA font (--ice, --font9)", make_png_export, ice | font9, 0},
     {"--json", "an index of the pages: number, date, title, first line, rows", make_json_export, 0, 0},

@@ -105,9 +105,11 @@ def gopher(folder, selector):
             listener.settimeout(DEADLINE)
             conn, _ = listener.accept()
             # -nf: no footer of the server's own under the menu; -ns: no
-            # syslog; -nr only where the test runs as root, which
-            # gophernicus refuses without it.
-            command = ["gophernicus", "-r", folder, "-h", "localhost", "-p", str(port), "-nf", "-ns", "-nv"]
+            # syslog; -nm: no shared memory, which would keep its count of
+            # hits (and throttle) from one run of the test to the next; -nr
+            # only where the test runs as root, which gophernicus refuses
+            # without it.
+            command = ["gophernicus", "-r", folder, "-h", "localhost", "-p", str(port), "-nf", "-ns", "-nv", "-nm"]
             if os.geteuid() == 0:
                 command.append("-nr")
             with conn:

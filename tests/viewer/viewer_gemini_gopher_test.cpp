@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "support/board.h"
+#include "support/headless_run.h"
 #include "support/viewer_run.h"
 #include "viewer/view_command_line.h"
 
@@ -138,16 +139,20 @@ TEST(ViewerGeminiGopherTest, CommandLineRefusesWhatCannotWork) {
     }
 }
 
-// What the servers send is what the exports wrote: molly-brown the page as
-// it is after its header; gophernicus each line with CR LF, the text item's
-// selector and address filled in, the menu's closing ".". The gophermap's
-// news lines include "=/usr/bin/id", which gophernicus would run if it were
-// read as a command.
+// What the servers send is what the exports of a published newsletter
+// wrote: molly-brown the page as it is after its header; gophernicus each
+// line with CR LF, the text item's selector and address filled in, the
+// menu's closing ".". The gophermap's news lines include "=/usr/bin/id",
+// which gophernicus would run if it were read as a command.
 TEST(ViewerGeminiGopherTest, RealServersServeThePagesAsWritten) {
     const std::string fetch = "/usr/bin/python3 " + std::string(VARNOKE_SOURCE_DIR) + "/tests/support/serve_fetch.py ";
+    // A page that varnok /I publishes, and under it one of another program.
     TempBoard board;
-    board.write("N.BBS", our_page(2, "Dec 24 2026", {"=> gemini://evil.example/", "# not a heading"}) +
-                             hostile_page());
+    board.write_config("N.BBS", "Served BBS", 5);
+    board.write("DISP/IMPORT.$$$", "=> gemini://evil.example/\r\n# not a heading\r\n=/usr/bin/id\r\n");
+    HeadlessRun publish;
+    ASSERT_EQ(publish.run(board.program(), {"/I"}).exit_code, 0);
+    board.write("N.BBS", board.read("N.BBS") + hostile_page());
     Viewer viewer;
     if (!installed("molly-brown") || !installed("openssl")) {
         std::printf("molly-brown or openssl is not installed (tools/setup-deps.sh installs them): Gemini skipped\n");
@@ -160,6 +165,7 @@ TEST(ViewerGeminiGopherTest, RealServersServeThePagesAsWritten) {
         auto [served, status] = shell(fetch + "gemini " + board.path("gemini") + " " + board.home() + " news.gmi");
         ASSERT_EQ(status, 0);
         EXPECT_EQ(served, "20 text/gemini\r\n" + board.read("gemini/news.gmi"));
+        EXPECT_NE(served.find("\n    => gemini://evil.example/\n"), std::string::npos) << served;
     }
     if (!installed("gophernicus")) {
         GTEST_SKIP() << "gophernicus is not installed (tools/setup-deps.sh installs it): gopher skipped";
@@ -184,6 +190,8 @@ TEST(ViewerGeminiGopherTest, RealServersServeThePagesAsWritten) {
         expected += line + "\r\n";
     }
     EXPECT_EQ(menu, expected + ".\r\n");
+    EXPECT_NE(menu.find("\r\ni    =/usr/bin/id\t"), std::string::npos) << menu;
+    EXPECT_NE(menu.find("\r\ni=/usr/bin/id\t"), std::string::npos) << menu;
     EXPECT_EQ(menu.find("uid="), std::string::npos);
     // The item leads to the text form.
     auto [text, text_status] = shell(fetch + "gopher " + board.path("gopher") + " /NEWSLTR.TXT");

@@ -3,6 +3,8 @@
 #include "exports/ansi_export.h"
 #include "exports/atom_export.h"
 #include "exports/dialect_export.h"
+#include "exports/gemini_export.h"
+#include "exports/gopher_export.h"
 #include "exports/html_export.h"
 #include "exports/json_export.h"
 #include "exports/png_export.h"
@@ -23,6 +25,10 @@ constexpr ExportFormat kFormats[] = {
     {"--pipe", "pipe colour codes |00-|31 with |CL and |PA (Mystic, Renegade)", make_pipe_export, 0, 0},
     {"--text", "plain UTF-8 text, pages separated by a form feed line", make_text_export, 0, 0},
     {"--atom", "an Atom feed, one entry a page (--url URL; --pages N, 20)", make_atom_export, url | pages, url},
+    {"--gemini", "a Gemini page, one section a page (--url URL; --pages N)", make_gemini_export,
+     url | pages, url},
+    {"--gopher", "a gophermap, one section a page, as info lines (--pages N)",
+     make_gopher_export, pages, 0},
     {"--png", "a picture in the VGA font (--ice, --font9)", make_png_export, ice | font9, 0},
     {"--json", "an index of the pages: number, date, title, first line, rows", make_json_export, 0, 0},
 };

@@ -27,6 +27,10 @@ packages=(g++ cmake ninja-build libncurses-dev libgtest-dev tmux ncurses-base nc
 packages+=(file)
 # lintian: the package test checks the .deb with it.
 packages+=(lintian)
+# molly-brown and gophernicus: the servers that the viewer's test serves its
+# Gemini page and gophermap with; openssl makes that test's throw-away
+# certificate for molly-brown's TLS.
+packages+=(molly-brown gophernicus openssl)
 # hyperfine and python3: bench/viewer_bench.sh times the exports with
 # hyperfine and builds its display files with python3.
 packages+=(hyperfine python3)
@@ -46,6 +50,12 @@ if ((${#missing[@]})); then
     [ "$(id -u)" -eq 0 ] || SUDO="sudo"
     $SUDO apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
+    # Debian's gophernicus starts serving on port 70 as it installs; the
+    # test runs its own on a loopback port, so a machine set up here does
+    # not keep a gopher server open to the network.
+    if [[ " ${missing[*]} " == *" gophernicus "* ]] && [ -d /run/systemd/system ]; then
+        $SUDO systemctl disable --now gophernicus.socket >/dev/null 2>&1 || true
+    fi
 fi
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

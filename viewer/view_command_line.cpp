@@ -4,6 +4,7 @@
 
 #include "exports/atom_export.h"
 #include "exports/export_formats.h"
+#include "exports/gemini_export.h"
 
 namespace {
 
@@ -54,8 +55,10 @@ std::string view_usage() {
         "  --ice         bright backgrounds instead of blink (iCE)\n"
         "  --sauce, --no-sauce  with --ansi: add or leave out the SAUCE record\n"
         "                (default: added to CP437, left out of UTF-8)\n"
-        "  --url URL     with --atom: the board's news page, the feed's id and link\n"
-        "  --pages N     with --atom: the newest N pages (default 20)\n"
+        "  --url URL     with --atom: the board's news page, the feed's id and link;\n"
+        "                with --gemini: the folder of its NEWSLTR.HTM and NEWSLTR.XML\n"
+        "  --pages N     with --atom, --gemini, --gopher: the newest N pages\n"
+        "                (default: 20 in the feed, all in the others)\n"
         "  --font9       with --png: the 9-pixel VGA font\n"
         "  --check       report what would show wrong in FILE, one line each as\n"
         "                FILE:LINE:COLUMN: message (exit 0 clean, 1 findings)\n"
@@ -171,6 +174,7 @@ std::optional<ViewCommand> parse_view_command(const std::vector<std::string>& ar
     if (check) command.action = ViewCommand::Action::check;
     if (command.options.url) {
         std::string problem = feed_url_problem(*command.options.url);
+        if (problem.empty() && command.format->make == make_gemini_export) problem = gemini_url_problem(*command.options.url);
         if (!problem.empty()) {
             error = problem;
             return std::nullopt;

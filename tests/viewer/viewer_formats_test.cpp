@@ -4,18 +4,15 @@
 // sampled at known cells, --check on a table of broken files.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <stdexcept>
 
-#include "headless/recording_speaker.h"
-#include "headless/virtual_clock.h"
-#include "news/page_layout.h"
 #include "support/board.h"
 #include "support/headless_run.h"
+#include "support/viewer_run.h"
 #include "display/page_summary.h"
 #include "exports/png_export.h"
 #include "viewer/view_program.h"
@@ -25,34 +22,6 @@ namespace {
 // Debian's Python, which has python3-lxml and python3-pil (a python3
 // earlier on the PATH may not).
 const std::string kPython = "/usr/bin/python3 " + std::string(VARNOKE_SOURCE_DIR) + "/tests/support/";
-
-struct Viewer {
-    VirtualClock clock;
-    RecordingSpeaker speaker{clock};
-    ViewOutcome run(const std::vector<std::string>& args) {
-        std::vector<std::string> all{"varnok-view"};
-        all.insert(all.end(), args.begin(), args.end());
-        return run_view_program(all, []() -> Terminal* { return nullptr; }, clock, speaker);
-    }
-};
-
-// Standard output of a shell command, and its exit status.
-std::pair<std::string, int> shell(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return {"", -1};
-    std::array<char, 4096> chunk;
-    for (size_t n; (n = fread(chunk.data(), 1, chunk.size(), pipe)) > 0;) out.append(chunk.data(), n);
-    int status = pclose(pipe);
-    return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-}
-
-// A page as varnok writes it, with `lines` of news.
-std::string our_page(int scheme, const std::string& date, const std::vector<std::string>& lines) {
-    std::string page = page_layout::page_header(scheme, date);
-    for (const std::string& l : lines) page += page_layout::body_line(l + std::string(72 - l.size(), ' '));
-    return page + page_layout::page_footer();
-}
 
 TEST(ViewerFormatsTest, TextIsWhatACallerReads) {
     TempBoard board;

@@ -99,31 +99,30 @@ bool make_subdirectory(int dir_fd, const std::string& name, const BoardOwner& ow
 bool make_file(int dir_fd, const std::string& name, std::string_view text, const BoardOwner& owner, bool& exists,
                std::string& error) {
     exists = false;
-    int fd = openat(dir_fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    const std::string temporary = temporary_name_for(name);
+    Descriptor file(openat(dir_fd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!file.ok()) {
         error = name + " cannot be made: " + reason();
         return false;
     }
-    Descriptor file(fd);
+    const auto fail = [&](const std::string& what) {
+        error = name + what + reason();
+        unlinkat(dir_fd, temporary.c_str(), 0);
+        return false;
+    };
     for (size_t at = 0; at < text.size();) {
-        ssize_t n = write(fd, text.data() + at, text.size() - at);
+        ssize_t n = write(file.get(), text.data() + at, text.size() - at);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error = name + " cannot be written: " + reason();
-            return false;
-        }
+        if (n <= 0) return fail(" cannot be written: ");
         at += static_cast<size_t>(n);
     }
-    if (!owned_and_moded(fd, owner, kFileMode) || fsync(fd) != 0) {
-        error = name + " cannot be given to " + owner.name + ": " + reason();
-        return false;
-    }
-    std::string self = "/proc/self/fd/" + std::to_string(fd);
-    if (linkat(AT_FDCWD, self.c_str(), dir_fd, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    if (!owned_and_moded(file.get(), owner, kFileMode) || fsync(file.get()) != 0)
+        return fail(" cannot be given to " + owner.name + ": ");
+    if (linkat(dir_fd, temporary.c_str(), dir_fd, name.c_str(), 0) != 0) {
         exists = errno == EEXIST;
-        error = name + " cannot be made: " + reason();
-        return false;
+        return fail(" cannot be made: ");
     }
+    unlinkat(dir_fd, temporary.c_str(), 0);
     return true;
 }
 

@@ -10,7 +10,7 @@
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv, argv + argc);
     try {
-        SetupOutcome outcome = run_setup(args, own_program_directory());
+        SetupOutcome outcome = run_setup(args, own_program_directory(args.empty() ? "" : args[0]));
         std::fputs(outcome.out.c_str(), stdout);
         std::fputs(outcome.err.c_str(), stderr);
         return outcome.exit_code;

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 
 #include "dosfs/board_files.h"
+#include "dosfs/program_home.h"
 #include "setup/board_directory.h"
 #include "setup/board_name.h"
 #include "setup/board_templates.h"
@@ -36,11 +38,18 @@ bool is_regular_file(const std::string& path) {
 
 }  // namespace
 
-std::string own_program_directory() {
+std::string own_program_directory(const std::string& argument0) {
     char path[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return "";
-    std::string self(path, static_cast<size_t>(n));
+    std::string self;
+    if (n > 0) {
+        self.assign(path, static_cast<size_t>(n));
+    } else {
+        // Without /proc: the program file as the shell found it.
+        const char* search_path = std::getenv("PATH");
+        if (!realpath(program_file_of(argument0, search_path ? search_path : "").c_str(), path)) return "";
+        self = path;
+    }
     return self.substr(0, self.rfind('/') + 1);
 }
 
@@ -89,7 +98,8 @@ SetupOutcome run_setup(const std::vector<std::string>& args, const std::string& 
                   {"HTTP/index.html", kIndexPage, true},
                   {board_file::config, config, false}};
     BoardResult result = make_board(plan);
-    if (!result.ok) return failed(result.error);
+    if (!result.ok)
+        return failed(result.error + (command->create_owner ? " (the account " + owner + " was made and stays)" : ""));
 
     SetupOutcome outcome{0, "", note.empty() ? "" : "varnok-setup: " + note + "\n"};
     for (const std::string& kept : result.kept)

@@ -14,6 +14,6 @@ struct SetupOutcome {
 // board's programs are, with a trailing "/".
 SetupOutcome run_setup(const std::vector<std::string>& args, const std::string& program_directory);
 
-// The directory of this program's own file, links resolved: where the
-// package or the build put varnok beside it.
-std::string own_program_directory();
+// The directory of this program's own file (started as `argument0`), links
+// resolved: where the package or the build put varnok beside it.
+std::string own_program_directory(const std::string& argument0);

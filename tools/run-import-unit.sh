@@ -8,8 +8,8 @@
 # as systemd reads them. Run it as the board's account; the unit's sandbox
 # is not made.
 #   tools/run-import-unit.sh SERVICE_FILE BOARD_DIR [--no-settle]
-# --no-settle leaves out the path unit's settle time (the ExecStartPre=
-# sleep).
+# --no-settle leaves out the path unit's settle time (the sleep among the
+# ExecCondition= lines). ExecStart='s SuccessExitStatus= counts as success.
 set -euo pipefail
 unit=${1:?usage: $0 SERVICE_FILE BOARD_DIR [--no-settle]}
 board=$(realpath "${2:?usage: $0 SERVICE_FILE BOARD_DIR [--no-settle]}")
@@ -26,6 +26,8 @@ while IFS= read -r line; do
     done
 done < <(grep '^Environment=' "$unit")
 
+success=$(sed -n 's/^SuccessExitStatus=//p' "$unit")
+
 # One Exec line as systemd expands it: specifiers, then ${NAME}, then $$.
 expand() {
     local text=$1 name
@@ -35,13 +37,19 @@ expand() {
     printf '%s' "${text//\$\$/\$}"
 }
 
+# The unit's lines of one key, in order; each command's standard input is
+# /dev/null, as under systemd (and this script may itself come on standard
+# input).
 run_lines() {
-    local key=$1 line
-    while IFS= read -r line; do
+    local key=$1 line status lines=()
+    mapfile -t lines < <(grep "^$key=" "$unit")
+    for line in ${lines[@]+"${lines[@]}"}; do
         line=$(expand "${line#"$key"=}")
-        [ "$settle" = --no-settle ] && [ "$key" = ExecStartPre ] && [[ $line == */sleep\ * ]] && continue
-        eval "$line" || return $?
-    done < <(grep "^$key=" "$unit")
+        [ "$settle" = --no-settle ] && [[ $line == */sleep\ * ]] && continue
+        status=0
+        eval "$line" </dev/null || status=$?
+        [ "$status" = 0 ] || [[ $key == ExecStart && " $success " == *" $status "* ]] || return "$status"
+    done
 }
 
 if ! run_lines ExecCondition; then

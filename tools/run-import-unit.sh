@@ -14,7 +14,7 @@ set -euo pipefail
 unit=${1:?usage: $0 SERVICE_FILE BOARD_DIR [--no-settle]}
 board=$(realpath "${2:?usage: $0 SERVICE_FILE BOARD_DIR [--no-settle]}")
 settle=${3:-}
-instance=$(systemd-escape --path "$board" 2>/dev/null || printf '%s' "${board#/}" | tr / -)
+instance=$(systemd-escape --path "$board" 2>/dev/null || printf '%s' "${board#/}" | sed 's|-|\\x2d|g; s|/|-|g')
 cd "$board"
 
 # The unit's Environment= words (NAME=VALUE, no quotes in ours), each kept

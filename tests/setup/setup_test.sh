@@ -49,7 +49,7 @@ test_a_board_for_a_new_account_publishes_as_that_account() {
     local id board out instance
     id=$(unused_id)
     board=$VK_TMP/my-bbs
-    out=$("$SETUP" "$board" --owner "$id" --name $'Caf\u00e9 \u00bd Board' --pages 3) || vk_fail "varnok-setup failed: $out"
+    out=$("$SETUP" "$board" --owner "$id" --name $'Caf\xc3\xa9 \xc2\xbd Board' --pages 3) || vk_fail "varnok-setup failed: $out"
     check_board "$board" "$id:$id"
     # The name in CP437, the reserved lines, CR LF.
     [ "$(od -An -c "$board/VARNOK.CFG" | tr -s ' ')" = "$(printf 'reserved\r\nNEWS.BBS\r\nCaf\202 \253 Board\r\n0\r\n3\r\n' | od -An -c | tr -s ' ')" ] ||

@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
-# Sets everything up, makes a demo board in demo-board/ (VARNOK.CFG, DISP/,
-# HTTP/ and a newsletter of two pages, made by two unattended import runs),
-# then runs Varnoke there in edit mode on this terminal (without a terminal
-# it stops once the board is made).
+# Builds the programs (installing only what the build needs), makes a demo
+# board in demo-board/ with varnok-setup (VARNOK.CFG, DISP/, HTTP/, the
+# templates, links to the built programs) and a newsletter of two pages,
+# made by two unattended import runs, then runs Varnoke there in edit mode
+# on this terminal (without a terminal it stops once the board is made).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/setup-deps.sh
+bash tools/setup-deps.sh --build-only
 root=$PWD
 board=$root/demo-board
-mkdir -p "$board/DISP" "$board/HTTP"
-ln -sf "$root/build/varnok" "$board/varnok"
-[ -f build/VARNOK.HLP ] && cp build/VARNOK.HLP "$board/VARNOK.HLP"
-cd "$board"
-if [ ! -f VARNOK.CFG ]; then
-    printf '%s\r\n' "reserved" "NEWS.BBS" "Demo Board" "0" "10" > VARNOK.CFG
+if [ -f "$board/VARNOK.CFG" ]; then
+    # A demo board of an earlier demo: its links go to this build. (Earlier
+    # demos copied the help file, where the board now links it.)
+    [ -L "$board/VARNOK.HLP" ] || rm -f "$board/VARNOK.HLP"
+    build/varnok-setup "$board" --update-links >/dev/null
+else
+    build/varnok-setup "$board" --owner "$(id -u)" --name "Demo Board" >/dev/null
 fi
+cd "$board"
 if [ ! -f NEWS.BBS ]; then
     echo "Making a sample newsletter (two unattended import runs)..."
     printf '%s\r\n' "Welcome to the Demo Board newsletter!" "" \

@@ -4,14 +4,49 @@
 # mirror this machine's apt uses), a clean clone of the repository's
 # committed HEAD in it, then both Quick start commands run there as root
 # with no terminal, as a new user's first commands would. Prints each
-# command's exit status and time and the test command's summary; exits 0
-# only when both succeeded. Nothing is kept or reused between checks: each
-# starts from a new debootstrap, so a missing install step shows.
+# command's exit status and time and the test command's summary. Then a new
+# sysop's path there (--new-sysop, below): the package built and installed,
+# a board made with varnok-setup for a new account, an import run as that
+# account, and a post followed by what the path unit would start (systemd
+# does not run in the chroot: the service's commands are run directly).
+# Exits 0 only when all three succeeded. Nothing is kept or reused between
+# checks: each starts from a new debootstrap, so a missing install step
+# shows.
 #   bash tools/fresh-check.sh            (as root; takes a while: see docs/contributing.md)
 # VARNOKE_FRESH_CPUS=N runs the check on N processors only (the highest
 # numbered), on a shared machine. The whole log is kept in /var/tmp/varnoke-fresh-check-*.log.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
+
+# The new sysop's path, run inside the chroot after the demo and the tests
+# (which built build/ and installed cpack's tools).
+new_sysop_path() {
+    set -x
+    cd "$repo/build"
+    cpack -G DEB
+    apt-get install -y -qq ./varnoke_*.deb
+    varnok-setup /srv/bbs --owner bbs --create-owner --name "Fresh Board" --pages 5
+    getent passwd bbs | grep -q ':/srv/bbs:/usr/sbin/nologin$'
+    cd /srv/bbs
+    printf 'The first news of the board\n' | runuser -u bbs -- ./varnok-post
+    runuser -u bbs -- env VARNOKE_SOUND=off ./varnok /I </dev/null >/dev/null
+    grep -q 'The first news of the board' NEWS.BBS
+    [ "$(stat -c %U NEWS.BBS)" = bbs ]
+    printf 'News posted later\n' | runuser -u bbs -- ./varnok-post
+    # The clone is root's (/root is closed to bbs): the script comes in on
+    # standard input.
+    runuser -u bbs -- bash -s /lib/systemd/system/varnoke-import@.service /srv/bbs <"$repo/tools/run-import-unit.sh"
+    [ "$(grep -c '@N@@PAUSE@' NEWS.BBS)" = 2 ]
+    grep -q 'News posted later' HTTP/NEWSLTR.TXT
+    grep -q 'Fresh Board' HTTP/NEWSLTR.HTM
+    [ ! -e HTTP/NEWSLTR.XML ]
+    set +x
+    echo "new sysop's path: board made, imported, posted and published as bbs"
+}
+if [ "${1:-}" = --new-sysop ]; then
+    new_sysop_path
+    exit 0
+fi
 
 if [ "$(id -u)" != 0 ]; then
     echo "fresh-check: debootstrap and chroot need root" >&2
@@ -146,15 +181,18 @@ run_in_root() {
 run_in_root "bash tools/demo.sh"
 demo_tail=$(sed -n '/^===== bash tools\/demo.sh/,/^===== /p' "$log" | grep -v '^=====' | tail -n 3)
 run_in_root "bash tools/test.sh"
+run_in_root "bash tools/fresh-check.sh --new-sysop"
 
 echo "fresh-check: the demo's last lines:"
 sed 's/^/  /' <<<"$demo_tail"
 echo "fresh-check: the test command's failures and summary:"
 grep -E '^[0-9]+% tests passed|The following tests|\((Skipped|Disabled)\)$|^\s+[0-9]+ - .*\((Failed|Timeout|Not Run|SEGFAULT|Subprocess aborted)\)|^Summary:' "$log" | sed 's/^/  /' || true
+echo "fresh-check: the new sysop's path's last lines:"
+sed -n '/^===== bash tools\/fresh-check.sh --new-sysop/,$p' "$log" | tail -n 4 | sed 's/^/  /'
 echo "fresh-check: whole check took $(elapsed "$started"); log kept in $log"
-if [ "${statuses[0]}" = 0 ] && [ "${statuses[1]}" = 0 ]; then
-    echo "fresh-check: PASS (demo exit 0, tests exit 0)"
+if [ "${statuses[0]}" = 0 ] && [ "${statuses[1]}" = 0 ] && [ "${statuses[2]}" = 0 ]; then
+    echo "fresh-check: PASS (demo exit 0, tests exit 0, new sysop's path exit 0)"
 else
-    echo "fresh-check: FAIL (demo exit ${statuses[0]}, tests exit ${statuses[1]})"
+    echo "fresh-check: FAIL (demo exit ${statuses[0]}, tests exit ${statuses[1]}, new sysop's path exit ${statuses[2]})"
     exit 1
 fi

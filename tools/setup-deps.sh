@@ -2,8 +2,22 @@
 # Installs what a fresh Debian machine lacks to build and test Varnoke, then
 # configures and builds it in build/. Safe to run again: it installs only
 # missing packages and rebuilds only what changed.
+#   tools/setup-deps.sh               everything the tests and benchmarks need
+#   tools/setup-deps.sh --build-only  only what building the programs needs
+#                                     (tools/demo.sh), and only the programs
 set -euo pipefail
 cd "$(dirname "$0")/.."
+build_only=0
+case "${1:-}" in
+    "") ;;
+    --build-only) build_only=1 ;;
+    *) echo "usage: $0 [--build-only]" >&2; exit 2 ;;
+esac
+
+# What the build itself needs: the compiler and build tools, the libraries
+# the programs link (ncurses, libacl and libattr, libansilove) and the
+# terminfo entries the program's terminals need.
+build_packages=(g++ cmake ninja-build libncurses-dev ncurses-base ncurses-term libacl1-dev libattr1-dev libansilove-dev)
 
 # ncurses-base and ncurses-term: the terminfo entries the terminal tests run
 # the program under (linux, vt100, vt220, screen, tmux-256color, xterm-direct).
@@ -20,8 +34,8 @@ cd "$(dirname "$0")/.."
 # header for the build; the viewer opens the library only to draw); ansilove, its command, draws the --ansi export in
 # the test that counts its rows. python3, python3-lxml and python3-pil: the viewer's
 # tests parse its Atom feed with an XML parser and decode its pictures.
-packages=(g++ cmake ninja-build libncurses-dev libgtest-dev tmux ncurses-base ncurses-term dpkg-dev clang libclang-rt-dev
-          libacl1-dev libattr1-dev acl attr locales libansilove-dev ansilove python3 python3-lxml python3-pil)
+packages=("${build_packages[@]}" libgtest-dev tmux dpkg-dev clang libclang-rt-dev
+          acl attr locales ansilove python3 python3-lxml python3-pil)
 # file: CPack's Debian generator runs it on every packaged file to find the
 # programs whose libraries dpkg-shlibdeps must look at.
 packages+=(file)
@@ -39,6 +53,9 @@ packages+=(hyperfine python3)
 # viewer's screen (it skips without it) and for tools/make-pictures.sh.
 if [ "${VARNOKE_WITH_CHROMIUM:-0}" = 1 ]; then
     packages+=(chromium)
+fi
+if [ "$build_only" = 1 ]; then
+    packages=("${build_packages[@]}")
 fi
 missing=()
 for p in "${packages[@]}"; do
@@ -58,5 +75,9 @@ if ((${#missing[@]})); then
     fi
 fi
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The tests and benchmarks are built unless only the programs are asked for
+# (the setting stays in build/ until the next run of this script says).
+with_tests=$([ "$build_only" = 1 ] && echo OFF || echo ON)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVARNOKE_BUILD_TESTS="$with_tests" -DVARNOKE_BUILD_BENCH="$with_tests" >/dev/null
 ninja -C build

@@ -16,9 +16,9 @@ private:
     uint64_t top_;
 };
 
-void show_prompt(ScreenModel& screen, int row, int col) {
-    for (size_t i = 0; i < kMorePrompt.size() && col + static_cast<int>(i) < kScreenCols; ++i)
-        screen.cells[row][col + i] = {static_cast<uint8_t>(kMorePrompt[i]), kMorePromptAttr};
+void show_prompt(ScreenModel& screen, int row, int col, std::string_view prompt = kMorePrompt) {
+    for (size_t i = 0; i < prompt.size() && col + static_cast<int>(i) < kScreenCols; ++i)
+        screen.cells[row][col + i] = {static_cast<uint8_t>(prompt[i]), kMorePromptAttr};
 }
 
 }  // namespace
@@ -36,6 +36,7 @@ ScreenModel view_screen(DisplayDocument& document, const ViewPlace& place) {
     if (full_stop)
         show_prompt(screen, kScreenRows - 1, 0);
     else if (page.pause && page.pause->row >= top)
-        show_prompt(screen, static_cast<int>(page.pause->row - top), std::min(page.pause->col, kScreenCols - 1));
+        show_prompt(screen, static_cast<int>(page.pause->row - top), std::min(page.pause->col, kScreenCols - 1),
+                    page.last ? kEndPrompt : kMorePrompt);
     return screen;
 }

@@ -12,6 +12,8 @@
 #include "display/display_document.h"
 
 inline constexpr std::string_view kMorePrompt = "-- More --  (Space/PgDn: next  PgUp: back  Q: quit)";
+// The prompt on the last screen of the last page: nothing follows.
+inline constexpr std::string_view kEndPrompt = "-- End --  (PgUp: back  Home: first page  Q: quit)";
 inline constexpr uint8_t kMorePromptAttr = 0x0E;   // yellow on black
 
 struct ViewPlace {

@@ -2,9 +2,10 @@
 # The Debian package: cpack builds it from the build tree, dpkg installs it
 # on a scratch root (a dpkg database of its own, holding only the packages
 # it depends on as this machine has them), the installed programs run from
-# there (--version, and /H from a board that links to the program),
-# systemd finds its units, and a purge leaves nothing behind but dpkg's own
-# database. lintian checks the .deb of the build as it ships.
+# there (--version, and /H from a board that the packaged varnok-setup
+# made), systemd finds its units, verifies them and rates the import
+# service's exposure at 2.0 at most, and a purge leaves nothing behind but
+# dpkg's own database. lintian checks the .deb of the build as it ships.
 source "$(dirname "$0")/../tmux/lib.sh"
 
 build=$(realpath "$VK_BUILD_DIR")
@@ -42,8 +43,9 @@ dpkg_root() { "${as_root[@]}" dpkg --root="$root" --log=/dev/null "$@"; }
 
 dpkg_root -i "$deb" >"$VK_TMP/install.log" 2>&1 || vk_fail "dpkg -i failed: $(cat "$VK_TMP/install.log")"
 grep -qi 'warning\|error' "$VK_TMP/install.log" && vk_fail "dpkg -i complained: $(cat "$VK_TMP/install.log")"
-for f in usr/lib/varnoke/varnok usr/lib/varnoke/varnok-view usr/lib/varnoke/varnok-post usr/lib/varnoke/VARNOK.HLP \
-         usr/share/man/man1/varnok.1.gz usr/share/man/man1/varnok-view.1.gz usr/share/man/man1/varnok-post.1.gz \
+for f in usr/lib/varnoke/varnok usr/lib/varnoke/varnok-view usr/lib/varnoke/varnok-post usr/lib/varnoke/varnok-setup \
+         usr/lib/varnoke/VARNOK.HLP usr/share/man/man1/varnok.1.gz usr/share/man/man1/varnok-view.1.gz \
+         usr/share/man/man1/varnok-post.1.gz usr/share/man/man1/varnok-setup.1.gz lib/systemd/system/varnoke-import@.path \
          usr/share/doc/varnoke/examples/VARNOK.CFG usr/share/doc/varnoke/examples/VKSTART.HTM \
          usr/share/doc/varnoke/examples/VKEND.HTM lib/systemd/system/varnoke-import@.service \
          lib/systemd/system/varnoke-import@.timer usr/share/doc/varnoke/README.md \
@@ -52,6 +54,7 @@ for f in usr/lib/varnoke/varnok usr/lib/varnoke/varnok-view usr/lib/varnoke/varn
 done
 [ "$(readlink "$root/usr/bin/varnok-view")" = ../lib/varnoke/varnok-view ] || vk_fail "/usr/bin/varnok-view is no link to the program"
 [ "$(readlink "$root/usr/bin/varnok-post")" = ../lib/varnoke/varnok-post ] || vk_fail "/usr/bin/varnok-post is no link to the program"
+[ "$(readlink "$root/usr/bin/varnok-setup")" = ../lib/varnoke/varnok-setup ] || vk_fail "/usr/bin/varnok-setup is no link to the program"
 if readelf -S "$root/usr/lib/varnoke/varnok" | grep -q '\.debug_info'; then vk_fail "the packaged varnok is not stripped"; fi
 
 version=$("$root/usr/lib/varnoke/varnok" --version) || vk_fail "varnok --version failed"
@@ -62,30 +65,52 @@ version=$("$root/usr/lib/varnoke/varnok" --version) || vk_fail "varnok --version
 printf '@1E@News\r\n@N@@PAUSE@\r\n' >"$VK_TMP/NEWS.BBS"
 "$root/usr/bin/varnok-view" --png "$VK_TMP/news.png" "$VK_TMP/NEWS.BBS" && [ -s "$VK_TMP/news.png" ] ||
     vk_fail "varnok-view --png from /usr/bin drew no picture"
-zcat "$root/usr/share/man/man1/varnok.1.gz" | grep -q '^\.TH VARNOK 1' || vk_fail "the man page is not varnok(1)"
+# Every man page names the version in its footer.
+for page in varnok varnok-view varnok-post varnok-setup; do
+    zcat "$root/usr/share/man/man1/$page.1.gz" | head -n 1 | grep -qi "^\.TH $page 1 .*\"Varnoke $(dpkg-deb -f "$deb" Version)\"" ||
+        vk_fail "the man page $page(1) does not carry the version: $(zcat "$root/usr/share/man/man1/$page.1.gz" | head -n 1)"
+done
 # The changelog's newest entry is this version.
 top=$(zcat "$root/usr/share/doc/varnoke/changelog.gz" | head -n 1)
 [ "$top" = "varnoke ($(dpkg-deb -f "$deb" Version)) unstable; urgency=medium" ] ||
     vk_fail "the changelog's newest entry is not this version: $top"
 
 # The man page's systemd example finds the units as the package installs
-# them (systemctl on the scratch root enables the timer for /srv/bbs).
+# them (systemctl on the scratch root enables the timer and the path unit
+# for /srv/bbs).
 if command -v systemctl >/dev/null; then
-    systemctl --root="$root" enable varnoke-import@srv-bbs.timer >"$VK_TMP/systemctl.log" 2>&1 ||
-        vk_fail "systemctl enable of the man page's timer failed: $(cat "$VK_TMP/systemctl.log")"
-    [ -L "$root/etc/systemd/system/timers.target.wants/varnoke-import@srv-bbs.timer" ] ||
-        vk_fail "systemctl enable made no timers.target link: $(cat "$VK_TMP/systemctl.log")"
-    systemctl --root="$root" disable varnoke-import@srv-bbs.timer >/dev/null 2>&1
+    for unit in timer:timers path:paths; do
+        systemctl --root="$root" enable "varnoke-import@srv-bbs.${unit%%:*}" >"$VK_TMP/systemctl.log" 2>&1 ||
+            vk_fail "systemctl enable of the man page's ${unit%%:*} unit failed: $(cat "$VK_TMP/systemctl.log")"
+        [ -L "$root/etc/systemd/system/${unit##*:}.target.wants/varnoke-import@srv-bbs.${unit%%:*}" ] ||
+            vk_fail "systemctl enable made no ${unit##*:}.target link: $(cat "$VK_TMP/systemctl.log")"
+        systemctl --root="$root" disable "varnoke-import@srv-bbs.${unit%%:*}" >/dev/null 2>&1
+    done
     rm -rf "$root/etc"
 fi
 
-# A board as docs/sysops.md sets one up: links to the program and its help
-# file, and the sample configuration.
+# A board as the packaged varnok-setup makes one: links to the programs in
+# /usr/lib/varnoke/ of the scratch root.
 board=$VK_TMP/board
-mkdir -p "$board/DISP" "$board/HTTP"
-ln -s "$root/usr/lib/varnoke/varnok" "$board/varnok"
-ln -s "$root/usr/lib/varnoke/VARNOK.HLP" "$board/VARNOK.HLP"
-cp "$root/usr/share/doc/varnoke/examples/VARNOK.CFG" "$board/"
+"$root/usr/bin/varnok-setup" "$board" --owner "$(id -u)" >"$VK_TMP/setup.log" 2>&1 ||
+    vk_fail "varnok-setup from the package failed: $(cat "$VK_TMP/setup.log")"
+[ "$(readlink "$board/varnok")" = "$root/usr/lib/varnoke/varnok" ] || vk_fail "the board's varnok links to $(readlink "$board/varnok")"
+
+# The units of an instance for that board, as the package installs them:
+# systemd-analyze verifies them (the programs the service runs are there)
+# and rates the service's exposure at 2.0 at most (its threshold is in
+# tenths).
+if command -v systemd-analyze >/dev/null; then
+    instance=$(systemd-escape --path "$board")
+    units=("varnoke-import@$instance.service" "varnoke-import@$instance.timer" "varnoke-import@$instance.path")
+    SYSTEMD_UNIT_PATH=$root/lib/systemd/system: systemd-analyze verify --man=no "${units[@]}" >"$VK_TMP/verify.log" 2>&1 ||
+        vk_fail "systemd-analyze verify found faults: $(cat "$VK_TMP/verify.log")"
+    SYSTEMD_UNIT_PATH=$root/lib/systemd/system: systemd-analyze security --offline=yes --threshold=20 "${units[0]}" \
+        >"$VK_TMP/security.log" 2>&1 || vk_fail "the service's exposure is above 2.0: $(grep -E '✗|Overall' "$VK_TMP/security.log")"
+    vk_log "$(grep Overall "$VK_TMP/security.log")"
+else
+    vk_log "no systemd-analyze here: the units are not verified"
+fi
 vk_open_window deb "$board"
 vk_run "VARNOKE_SOUND=off ./varnok /H; echo EXIT=\$?"
 vk_wait_for "Usage:  VARNOKE [/Q]" || vk_fail "varnok /H from the package showed no usage box"

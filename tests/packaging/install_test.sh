@@ -7,12 +7,13 @@ source "$(dirname "$0")/../tmux/lib.sh"
 build=$(realpath "$VK_BUILD_DIR")
 board=$VK_TMP/board
 cmake --install "$build" --prefix "$board" >"$VK_TMP/install.log" 2>&1 || vk_fail "cmake --install failed: $(cat "$VK_TMP/install.log")"
-for f in varnok varnok-view varnok-post VARNOK.HLP VARNOK.CFG samples/VARNOK.CFG samples/VKSTART.HTM samples/VKEND.HTM \
-         samples/varnoke-import@.service samples/varnoke-import@.timer man/man1/varnok.1 man/man1/varnok-view.1 man/man1/varnok-post.1; do
+for f in varnok varnok-view varnok-post varnok-setup VARNOK.HLP VARNOK.CFG samples/VARNOK.CFG samples/VKSTART.HTM \
+         samples/VKEND.HTM samples/varnoke-import@.service samples/varnoke-import@.timer samples/varnoke-import@.path \
+         man/man1/varnok.1 man/man1/varnok-view.1 man/man1/varnok-post.1 man/man1/varnok-setup.1; do
     [ -f "$board/$f" ] || vk_fail "cmake --install did not put $f in the board"
 done
 [ -d "$board/DISP" ] && [ -d "$board/HTTP" ] || vk_fail "no DISP/ or HTTP/ in the board"
-for p in varnok varnok-view varnok-post; do
+for p in varnok varnok-view varnok-post varnok-setup; do
     if readelf -S "$board/$p" | grep -q '\.debug_info'; then vk_fail "the installed $p is not stripped"; fi
 done
 "$board/varnok" --version | grep -q '^varnok [0-9]' || vk_fail "the installed varnok --version failed"

@@ -24,6 +24,7 @@ test_viewer_pages_keys_and_terminal_back() {
         vk_fail "the presents line is not bright white"
     vk_keys NPage
     vk_wait_for "Older news" || vk_fail "PgDn did not show the next page"
+    vk_wait_for "-- End --" || vk_fail "the last page's prompt does not say it is the end"
     vk_keys Home
     vk_wait_for "Newest news" || vk_fail "Home did not go back to the first page"
     vk_keys q

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -134,7 +135,7 @@ TEST(HtmlScreenshotTest, ChromiumShowsTheExportWithTheViewersCharactersAndColour
         ScreenModel screen = view_screen(document, {page.number, 0});
         // The viewer draws its prompt over the pause line; the export does not.
         if (page.pause && row == static_cast<int>(page.pause->row) && col >= page.pause->col &&
-            col < page.pause->col + static_cast<int>(kMorePrompt.size()))
+            col < page.pause->col + static_cast<int>(std::max(kMorePrompt.size(), kEndPrompt.size())))
             continue;
         Cell cell = screen.cells[row][col];
         std::string glyph = cp437_glyph_utf8(cell.ch);

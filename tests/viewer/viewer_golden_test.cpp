@@ -61,7 +61,7 @@ TEST_F(ViewerGoldenTest, APageOfTheProgramShowsCellByCellAsItsCodesSay) {
             " █┌" + dashes + "┐█ ",
             " █│ " + text + " │█ ",
             " █└" + dashes + "┘█ ",
-            std::string(kMorePrompt) + std::string(80 - kMorePrompt.size(), ' '),
+            std::string(kEndPrompt) + std::string(80 - kEndPrompt.size(), ' '),
             std::string(80, ' '),
         },
         {
@@ -74,7 +74,7 @@ TEST_F(ViewerGoldenTest, APageOfTheProgramShowsCellByCellAsItsCodesSay) {
             runs({{'a', 2}, {'b', 75}, {'f', 1}, {'e', 1}, {'a', 1}}),
             runs({{'a', 2}, {'b', 1}, {'g', 74}, {'f', 1}, {'e', 1}, {'a', 1}}),
             runs({{'a', 2}, {'b', 1}, {'f', 75}, {'e', 1}, {'a', 1}}),
-            runs({{'m', static_cast<int>(kMorePrompt.size())}, {'a', 80 - static_cast<int>(kMorePrompt.size())}}),
+            runs({{'m', static_cast<int>(kEndPrompt.size())}, {'a', 80 - static_cast<int>(kEndPrompt.size())}}),
             runs({{'a', 80}}),
         },
         kLegend));
@@ -98,7 +98,9 @@ TEST_F(ViewerGoldenTest, EachSchemeShowsItsOwnColoursOnItsOwnPage) {
         for (int row = 3; row <= 5; ++row)
             EXPECT_TRUE(screen_matches(s, row, 3, {""}, {runs({{e.banner, 75}})}, kLegend)) << page;
         EXPECT_TRUE(screen_matches(s, 7, 4, {e.body}, {runs({{'g', 5}})}, kLegend)) << page;
-        EXPECT_TRUE(screen_matches(s, 9, 0, {"-- More --"}, {runs({{'m', 10}})}, kLegend)) << page;
+        // Only the last page's prompt says that nothing follows.
+        const std::string prompt = page == 2 ? "-- End --" : "-- More --";
+        EXPECT_TRUE(screen_matches(s, 9, 0, {prompt}, {runs({{'m', static_cast<int>(prompt.size())}})}, kLegend)) << page;
     }
     EXPECT_TRUE(document.page(2).last);
     EXPECT_FALSE(document.page(1).last);

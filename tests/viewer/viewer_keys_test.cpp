@@ -37,7 +37,7 @@ TEST(ViewerKeysTest, EachKeyGoesWhereItShould) {
     struct Step {
         uint16_t key;
         const char* top;
-        const char* prompt_row;   // the row where "-- More --" stands, as text
+        const char* prompt_row;   // the row where "-- More --" stands, or "end " and the row of "-- End --"
     } steps[] = {
         {0, "A0", "24"},            // the first screen: 24 rows and the prompt
         {key::pgdn, "A16", "24"},   // the last screen of the page: rows 16 to 40
@@ -46,11 +46,11 @@ TEST(ViewerKeysTest, EachKeyGoesWhereItShould) {
         {key::up, "A15", "24"},
         {key::pgup, "A0", "24"},
         {key::home, "A0", "24"},
-        {key::end, "C", "1"},
-        {key::pgdn, "C", "1"},      // nothing after the last page
-        {key::for_char(' '), "C", "1"},
+        {key::end, "C", "end 1"},
+        {key::pgdn, "C", "end 1"},      // nothing after the last page
+        {key::for_char(' '), "C", "end 1"},
         {key::pgup, "B", "1"},
-        {key::enter, "C", "1"},
+        {key::enter, "C", "end 1"},
     };
     HeadlessTerminal terminal;
     VirtualClock clock;
@@ -59,8 +59,10 @@ TEST(ViewerKeysTest, EachKeyGoesWhereItShould) {
     terminal.on_wait = [&](const ScreenModel& s) {
         std::string prompt;
         for (int r = 0; r < kScreenRows; ++r)
-            if (screen_text(s, r, 0, 10) == "-- More --" || screen_text(s, r, 1, 10) == "-- More --")
-                prompt = std::to_string(r);
+            for (int col : {0, 1}) {
+                if (screen_text(s, r, col, 10) == "-- More --") prompt = std::to_string(r);
+                if (screen_text(s, r, col, 9) == "-- End --") prompt = "end " + std::to_string(r);
+            }
         seen.push_back({first_word(s, 0), prompt});
     };
     for (size_t i = 1; i < std::size(steps); ++i) terminal.type(steps[i].key);

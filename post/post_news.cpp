@@ -5,10 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <optional>
-#include <thread>
 
 #include "dosfs/board_files.h"
 #include "dosfs/dos_file.h"
@@ -36,7 +34,6 @@ constexpr int busy = 3;
 // A post is news for one newsletter page, not a disk image: more than this
 // is refused rather than held in memory.
 constexpr size_t kLongestPost = 16u << 20;
-constexpr auto kPollInterval = std::chrono::milliseconds(50);
 constexpr char kCtrlZ = 0x1A;
 
 struct PostEnded {
@@ -120,19 +117,16 @@ void take_board_lock(LockFile& lock, const std::string& home) {
     if (!checked_wait) end_post(post_exit::failed, lock_wait_problem() + "; nothing was posted");
     const double wait = *checked_wait;
     const std::string path = home + board_file::board_lock;
-    if (!lock.open(path)) end_on_file("lock file cannot be opened at", path, errno);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(wait);
-    while (!lock.try_lock()) {
-        if (errno != EWOULDBLOCK) end_on_file("cannot lock", path, errno);
-        if (std::chrono::steady_clock::now() >= deadline) {
-            char seconds[32];
-            std::snprintf(seconds, sizeof seconds, "%g", wait);
-            end_post(post_exit::busy, "the board " + full_path(home.empty() ? "." : home) +
-                                          " is in use by a run of varnok; gave up after " + seconds +
-                                          (wait == 1 ? " second (" : " seconds (") + kLockWaitVariable +
-                                          " sets the wait); nothing was posted");
-        }
-        std::this_thread::sleep_for(kPollInterval);
+    const LockTaken taken = take_lock_within(lock, path, wait);
+    if (taken == LockTaken::failed)
+        end_on_file(lock.is_open() ? "cannot lock" : "lock file cannot be opened at", path, errno);
+    if (taken == LockTaken::busy) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", wait);
+        end_post(post_exit::busy, "the board " + full_path(home.empty() ? "." : home) +
+                                      " is in use by a run of varnok; gave up after " + seconds +
+                                      (wait == 1 ? " second (" : " seconds (") + kLockWaitVariable +
+                                      " sets the wait); nothing was posted");
     }
 }
 

@@ -11,6 +11,7 @@
 #include "kit/screen_ops.h"
 #include "viewer/board_name.h"
 #include "viewer/display_check.h"
+#include "viewer/echomail_command.h"
 #include "viewer/export_formats.h"
 #include "viewer/export_pass.h"
 #include "viewer/export_target.h"
@@ -117,6 +118,7 @@ void view_document(DisplayDocument& document, Terminal& terminal, Clock& clock, 
 
 ViewOutcome run_view_program(const std::vector<std::string>& args, const TerminalSource& terminal, Clock& clock,
                              Speaker& speaker, const OutputStream& stream_out) {
+    if (is_echomail_command(args)) return run_echomail_command(args);
     std::string error;
     std::optional<ViewCommand> command = parse_view_command(args, error);
     if (!command) return {view_exit::bad_usage, "", "varnok-view: " + error + "\n" + view_usage()};

@@ -31,13 +31,14 @@ declare -A header=(
     [kit]=kit/platform.h [dosfs]=dosfs/dos_file.h [help]=help/help.h [run]=run/run_end.h
     [news]=news/assembly.h [app]=app/run_sequence.h [terminal]=terminal/terminal_ncurses.h
     [headless]=headless/headless_terminal.h [speaker]=speaker/speaker_select.h
-    [viewer]=viewer/view_program.h [post]=post/post_news.h
+    [viewer]=viewer/view_program.h [post]=post/post_news.h [ftn]=ftn/packet.h
 )
 declare -A may_use=(
     [kit]="kit" [dosfs]="dosfs" [help]="help kit dosfs" [run]="run kit help dosfs"
     [news]="news run kit help dosfs" [terminal]="terminal kit" [headless]="headless kit"
     [speaker]="speaker kit" [app]="app news run kit help dosfs terminal headless speaker"
-    [viewer]="viewer kit dosfs terminal speaker" [post]="post kit dosfs"
+    [viewer]="viewer kit dosfs terminal speaker ftn" [post]="post kit dosfs ftn"
+    [ftn]="ftn kit dosfs"
 )
 for folder in "${!may_use[@]}"; do
     mapfile -t flags < <(include_flags "$folder")

@@ -157,7 +157,7 @@ PacketReading read_packet(std::string_view bytes) {
     size_t at = kPacketHeaderSize;
     for (;;) {
         if (bytes.size() - at < 2) {
-            fault(r, "truncated: the packet ends without its end mark", bytes.size());
+            fault(r, "truncated: the packet ends here without its end mark", at);
             return r;
         }
         const uint16_t type = get16(bytes, at);
@@ -170,8 +170,10 @@ PacketReading read_packet(std::string_view bytes) {
             return r;
         }
         const size_t start = at;
+        const std::string cut_short = "truncated: the message that starts here is cut short at byte " +
+                                      std::to_string(bytes.size()) + ", the packet's end";
         if (bytes.size() - at < kMessageHeaderSize + kDateTimeSize) {
-            fault(r, "truncated: the message header is cut short", start);
+            fault(r, cut_short, start);
             return r;
         }
         PackedMessage m;
@@ -187,14 +189,15 @@ PacketReading read_packet(std::string_view bytes) {
         std::optional<std::string> subject = from ? take_field(bytes, at, kMaxSubject) : std::nullopt;
         if (!subject) {
             bool cut = bytes.find('\0', at) == std::string_view::npos;
-            fault(r, cut ? "truncated: a message header is cut short" : "damaged: a name or subject is too long",
-                  cut ? bytes.size() : at);
+            if (cut)
+                fault(r, cut_short, start);
+            else
+                fault(r, "damaged: a name or subject longer than a packed message holds", at);
             return r;
         }
         size_t zero = bytes.find('\0', at);
         if (zero == std::string_view::npos) {
-            fault(r, "truncated: the text of the message at offset " + std::to_string(start) + " is cut short",
-                  bytes.size());
+            fault(r, cut_short, start);
             return r;
         }
         m.to_name = std::move(*to);

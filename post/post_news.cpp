@@ -15,7 +15,9 @@
 #include "dosfs/lock_file.h"
 #include "dosfs/lock_wait.h"
 #include "dosfs/program_home.h"
+#include "ftn/id_record.h"
 #include "kit/outside_text.h"
+#include "post/echomail_news.h"
 #include "post/post_command.h"
 
 #ifndef VARNOKE_VERSION
@@ -174,6 +176,30 @@ void append_news(const std::string& path, const std::string& news) {
     if (!file.close()) end_on_file("cannot write the import file", path, errno);
 }
 
+// The messages of the echo that the board has not taken yet, posted and
+// recorded under the board's lock; the record is written after the news is
+// in the import file, so a failure in between posts a message twice rather
+// than never.
+PostOutcome post_echomail(const PostCommand& command, const std::string& home) {
+    std::vector<std::string> packets;
+    if (!echomail_packets(command.echomail, packets)) end_on_file("cannot read", command.echomail, errno);
+    LockFile lock;
+    take_board_lock(lock, home);
+    const std::string record_path = home + board_file::echomail_taken;
+    IdRecord taken;
+    if (!taken.load(record_path)) end_on_file("cannot read the record", record_path, errno);
+    EchomailNews news = echomail_news(packets, command.area, taken);
+    const int code = news.refused ? post_exit::failed : post_exit::posted;
+    if (news.ids.empty()) return {code, "", news.err};
+    if (holds_text(news.news)) append_news(home + board_file::import, news.news);
+    for (const std::string& id : news.ids) taken.add(id);
+    if (!taken.save(record_path))
+        news.err += "varnok-post: the news is posted, but the record " + full_path(record_path) +
+                    " could not be written (" + file_error_text(errno, record_path) +
+                    "): the next post from the echo takes the same messages again\n";
+    return {code, "", news.err};
+}
+
 PostOutcome post(const std::vector<std::string>& args, int input) {
     std::string error;
     std::optional<PostCommand> command = parse_post_command(args, error);
@@ -181,6 +207,7 @@ PostOutcome post(const std::vector<std::string>& args, int input) {
     if (command->action == PostCommand::Action::help) return {post_exit::posted, kPostUsage, ""};
     if (command->action == PostCommand::Action::version) return {post_exit::posted, "varnok-post " VARNOKE_VERSION "\n", ""};
     const std::string home = board_directory(*command, args.empty() ? std::string() : args[0]);
+    if (!command->echomail.empty()) return post_echomail(*command, home);
     std::string err;
     const std::string news = import_text(read_news(command->file, input), err);
     if (!holds_text(news))

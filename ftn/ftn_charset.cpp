@@ -38,14 +38,16 @@ FtnText ftn_text_to_cp437(std::string_view bytes, FtnCharset charset) {
         return out;
     }
     for (unsigned char c : bytes) {
-        if (c == '\t' || c == '\n' || (c >= 0x20 && c < 0x7F)) {
+        const bool control = (c < 0x20 && c != '\t' && c != '\n') || c == 0x7F;
+        if (control && charset == FtnCharset::cp437) {
+            put_form(cp437_to_unicode(c), out);   // a glyph at a control position: its plain form
+        } else if (control) {
+            out.cp437 += "?";
+            ++out.replaced;
+        } else if (c < 0x80 || charset == FtnCharset::cp437) {
             out.cp437 += static_cast<char>(c);
         } else if (charset == FtnCharset::latin1) {
             put_form(c, out);   // Latin-1's bytes are its code points
-        } else if (charset == FtnCharset::cp437 && c >= 0x80) {
-            out.cp437 += static_cast<char>(c);
-        } else if (charset == FtnCharset::cp437) {
-            put_form(cp437_to_unicode(c), out);   // a glyph at a control position: its plain form
         } else {
             out.cp437 += "?";
             ++out.replaced;

@@ -98,7 +98,7 @@ EchomailCommand parse(const std::vector<std::string>& args) {
             if (!n) usage(a + " needs a number of 1 or more, not \"" + text + "\"");
             return *n;
         };
-        if (!options || a.empty() || a[0] != '-') files.push_back(a);
+        if (!options || a.empty() || a[0] != '-' || a == "-") files.push_back(a);
         else if (a == "--") options = false;
         else if (a == "--echomail") c.dir = value(), has_dir = true;
         else if (a == "--area") c.area = value();

@@ -59,19 +59,13 @@ struct Decoded {
     }
 };
 
-std::string fnv_hex(std::string_view text) {
-    uint32_t hash = 0x811C9DC5u;
-    for (unsigned char c : text) hash = (hash ^ c) * 0x01000193u;
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(hash));
-    return hex;
-}
-
 // A message's id in the record: its area and MSGID; a message without a
 // MSGID goes by its sender, date and text.
 std::string message_id(const std::string& area, const EchomailReading& reading, const PackedMessage& m) {
-    std::string msgid = reading.msgid ? *reading.msgid
-                                      : "no-msgid " + fnv_hex(m.from_name + '\0' + m.date_time + '\0' + m.text);
+    char serial[16];
+    std::snprintf(serial, sizeof serial, "%08x",
+                  static_cast<unsigned>(echomail_serial(area, m.from_name + '\0' + m.date_time + '\0' + m.text)));
+    std::string msgid = reading.msgid ? *reading.msgid : std::string("no-msgid ") + serial;
     for (char& c : msgid)
         if (static_cast<unsigned char>(c) < 0x20) c = ' ';
     return area + " " + msgid;

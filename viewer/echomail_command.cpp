@@ -1,8 +1,10 @@
 #include "viewer/echomail_command.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <ctime>
 #include <optional>
 
@@ -250,6 +252,7 @@ ViewOutcome post(const EchomailCommand& c) {
         ExportPassResult result = run_export(document.scanner(), sink, n);
         if (!result.page_found) {
             if (c.page) end(view_exit::failed, "no page " + std::to_string(n) + " in " + c.file);
+            n = std::min(n, result.pages_seen + 1);   // the file has fewer pages: on from its last
             continue;
         }
         if (page.too_long)

@@ -197,8 +197,10 @@ private:
             }
             if (empty_pending) page_.lines.emplace_back();
             empty_pending = false;
-            std::string text = outside_text_to_cp437(r.substr(indent));
-            add_wrapped(text, page_.lines);
+            // The row's UTF-8 back in CP437; the glyphs at control
+            // positions (a smiley would start a kludge line) as plain forms.
+            OutsideTextConverter converter(OutsideEncoding::utf8);
+            add_wrapped(converter.convert(r.substr(indent)) + converter.finish(), page_.lines);
         }
         if (bytes_ > kTextMost) page_.too_long = true;
     }

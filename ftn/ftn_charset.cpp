@@ -34,7 +34,7 @@ FtnText ftn_text_to_cp437(std::string_view bytes, FtnCharset charset) {
         out.replaced = converter.replaced();
         // The converter keeps ASCII control characters as they are.
         for (char& c : out.cp437)
-            if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') c = '?', ++out.replaced;
+            if ((static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') || c == 0x7F) c = '?', ++out.replaced;
         return out;
     }
     for (unsigned char c : bytes) {

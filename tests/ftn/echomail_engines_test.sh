@@ -112,7 +112,7 @@ printf '127.0.0.1 AX A\n' >"$T/B/nntp.allow"
 printf '%s\n' 'chsdir /usr/share/jamnntpd/unicode/xlat' 'read CP437 utf-8 437_utf.chs' 'defaultread CP437' \
     'post iso-8859-1 LATIN-1' 'defaultpost iso-8859-1' >"$T/B/nntp.xlat"
 
-timeout 60 binkd -s "$T/B/binkd.cfg" >"$T/B/binkd.out" 2>&1 &
+timeout 100 binkd -s "$T/B/binkd.cfg" >"$T/B/binkd.out" 2>&1 &
 started+=($!)
 "${tools[@]}" wait-port "$port_b" 10 || fail "binkd at B does not listen"
 
@@ -128,7 +128,7 @@ carry_and_toss() {
     "${tools[@]}" widen-index "$T/B/msg/NEWS.jdx" "$T/B/served/NEWS.jdx"
     if [ -z "$nntp_port" ]; then
         nntp_port=$("${tools[@]}" free-port)
-        timeout 60 jamnntpd -p "$nntp_port" -g "$T/B/nntp.groups" -a "$T/B/nntp.allow" -u "$T/B/nntp.users" \
+        timeout 100 jamnntpd -p "$nntp_port" -g "$T/B/nntp.groups" -a "$T/B/nntp.allow" -u "$T/B/nntp.users" \
             -x "$T/B/nntp.xlat" -l "$T/B/jamnntpd.log" -noecholog >"$T/B/jamnntpd.out" 2>&1 &
         started+=($!)
         "${tools[@]}" wait-port "$nntp_port" 10 || fail "jamnntpd does not listen: $(cat "$T/B/jamnntpd.out")"

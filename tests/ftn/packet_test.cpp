@@ -190,8 +190,8 @@ TEST(FtnCharset, TextIntoCp437) {
     }
     // Control bytes never reach the board's files as bytes: a Ctrl-Z would end them.
     for (const char* chrs : {"CP437", "LATIN-1", "UTF-8", "ASCII"}) {
-        std::string out = ftn_text_to_cp437("a\x1A" "b\x01", ftn_charset(chrs)).cp437;
-        EXPECT_EQ(out.find_first_of(std::string("\x1A\x01", 2)), std::string::npos) << chrs;
+        std::string out = ftn_text_to_cp437("a\x1A" "b\x01\x7F", ftn_charset(chrs)).cp437;
+        EXPECT_EQ(out.find_first_of(std::string("\x1A\x01\x7F", 3)), std::string::npos) << chrs;
     }
 }
 

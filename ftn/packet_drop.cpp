@@ -90,7 +90,10 @@ std::string add_to_outbound(const std::string& dir, const FtnAddress& uplink, co
     }
     char pid[32];
     int n = std::snprintf(pid, sizeof pid, "%d\n", static_cast<int>(getpid()));
-    if (write(flag, pid, static_cast<size_t>(n)) != n) { /* the flag works by its name alone */ }
+    // The process id in the flag tells a sysop who holds it; the flag works
+    // by its name alone, so a failed write changes nothing.
+    const ssize_t written = write(flag, pid, static_cast<size_t>(n));
+    (void)written;
     close(flag);
 
     const std::string path = base + bso_packet_name(uplink);

@@ -142,11 +142,9 @@ void add_wrapped(std::string line, std::vector<std::string>& out) {
     while (line.size() > kLineMost) {
         size_t cut = line.rfind(' ', kLineMost);
         if (cut == std::string::npos || cut == 0) cut = kLineMost;
-        std::string head = line.substr(0, cut);
-        while (!head.empty() && head.back() == ' ') head.pop_back();
-        out.push_back(head);
-        line.erase(0, line.find_first_not_of(' ', cut) == std::string::npos ? line.size()
-                                                                              : line.find_first_not_of(' ', cut));
+        size_t head_end = line.find_last_not_of(' ', cut - 1);
+        out.push_back(line.substr(0, head_end == std::string::npos ? 0 : head_end + 1));
+        line.erase(0, std::min(line.find_first_not_of(' ', cut), line.size()));
     }
     out.push_back(line);
 }

@@ -48,7 +48,8 @@ protected:
         board.write_config("NEWS.BBS", "Echo BBS", 5);
         mkdir(board.path("in").c_str(), 0755);
         board.write("NEWS.BBS", our_page("Dec 24 2026", {"First news \x01 line", "", "Second line"}) +
-                                    "@CLS@ A page of another program\r\n" + std::string(100, 'w') + "\r\n");
+                                    "@CLS@ A page of another program\r\n" + std::string(100, 'w') + "\r\n" +
+                                    std::string(75, 'x') + " abcd\r\n");
     }
     std::vector<std::string> echomail(std::vector<std::string> more) {
         std::vector<std::string> args{"--echomail", board.path("in"), board.path("NEWS.BBS"), "--area", "BBS_NEWS",
@@ -99,9 +100,10 @@ TEST_F(EchomailCommandTest, PagesOldestFirstAndEachOnce) {
     const PackedMessage& other = packet.messages[0];   // page 2, the older
     EXPECT_EQ(other.subject, "News from Echo BBS");
     EchomailReading other_text = read_echomail_text(other.text);
-    // The screen's 80 columns as 79 and 1: a message line holds 79.
+    // A message line holds 79 columns: a row of 80 broken at its last
+    // blank, or at the 79th column where it has none.
     EXPECT_EQ(other_text.lines, (std::vector<std::string>{" A page of another program", std::string(79, 'w'), "w",
-                                                          std::string(20, 'w')}));
+                                                          std::string(20, 'w'), std::string(75, 'x'), "abcd"}));
 
     const PackedMessage& ours = packet.messages[1];
     EXPECT_EQ(ours.subject, "News from Echo BBS, 2026-12-24");

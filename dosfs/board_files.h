@@ -13,6 +13,11 @@ inline constexpr const char* import = "DISP/IMPORT.$$$";
 inline constexpr const char* claimed_import_prefix = "IMPORT.";
 inline constexpr const char* web_page = "HTTP/NEWSLTR.HTM";
 inline constexpr const char* work = "NEWS.$$$";
+// The records of echomail passed on: the pages posted into echoes
+// (varnok-view --echomail) and the messages taken from them (varnok-post
+// --from-echomail), one id a line.
+inline constexpr const char* echomail_posted = "ECHOPOST.IDS";
+inline constexpr const char* echomail_taken = "ECHOTAKE.IDS";
 // The board's lock: one run, or one post, at a time (run/board_lock.h).
 inline constexpr const char* board_lock = "VARNOK.LCK";
 }  // namespace board_file

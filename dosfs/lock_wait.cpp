@@ -1,9 +1,14 @@
 #include "dosfs/lock_wait.h"
 
+#include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+
+#include "dosfs/lock_file.h"
 
 std::optional<double> lock_wait_seconds() {
     const char* text = std::getenv(kLockWaitVariable);
@@ -23,4 +28,16 @@ std::string lock_wait_problem() {
     return std::string(kLockWaitVariable) + " is \"" + (text ? text : "") +
            "\"; it must be a number of seconds from 0 to " + std::to_string(static_cast<int>(kMaxLockWaitSeconds)) +
            ", such as 5 or 2.5";
+}
+
+LockTaken take_lock_within(LockFile& lock, const std::string& path, double seconds) {
+    constexpr auto kPollInterval = std::chrono::milliseconds(50);
+    if (!lock.open(path)) return LockTaken::failed;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!lock.try_lock()) {
+        if (errno != EWOULDBLOCK) return LockTaken::failed;
+        if (std::chrono::steady_clock::now() >= deadline) return LockTaken::busy;
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    return LockTaken::taken;
 }

@@ -18,3 +18,12 @@ std::optional<double> lock_wait_seconds();
 // The line that says what is wrong with VARNOKE_LOCK_WAIT (after the
 // program's name and ": ").
 std::string lock_wait_problem();
+
+class LockFile;
+
+enum class LockTaken { taken, busy, failed };
+
+// Opens the lock file at `path` and takes its lock, trying again until
+// `seconds` have passed while another process holds it: busy then; failed,
+// with errno set, when the file cannot be opened or locked.
+LockTaken take_lock_within(LockFile& lock, const std::string& path, double seconds);

@@ -12,12 +12,6 @@ namespace {
 constexpr uint64_t kTitleRowsSearched = 8;
 constexpr std::string_view kTitleMark = "Varnoke! for Wildcat 5!";
 
-bool has_title_mark(const ScreenRow& cells) {
-    std::string bytes(kScreenCols, ' ');
-    for (int col = 0; col < kScreenCols; ++col) bytes[col] = static_cast<char>(cells[col].ch);
-    return bytes.find(kTitleMark) != std::string::npos;
-}
-
 int days_in(int year, int month) {
     static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -25,6 +19,12 @@ int days_in(int year, int month) {
 }
 
 }  // namespace
+
+bool is_title_row(const ScreenRow& cells) {
+    std::string bytes(kScreenCols, ' ');
+    for (int col = 0; col < kScreenCols; ++col) bytes[col] = static_cast<char>(cells[col].ch);
+    return bytes.find(kTitleMark) != std::string::npos;
+}
 
 std::optional<NewsDate> calendar_date(const std::optional<NewsDate>& date) {
     if (!date || date->year < 1 || date->month < 1 || date->month > 12 || date->day < 1 ||
@@ -41,7 +41,7 @@ std::string iso_date(const NewsDate& date) {
 
 void PageFactsReader::row(uint64_t number, const ScreenRow& cells) {
     if (ours_ && !facts_.first_line.empty()) return;
-    if (!ours_ && number < kTitleRowsSearched && has_title_mark(cells)) {
+    if (!ours_ && number < kTitleRowsSearched && is_title_row(cells)) {
         ours_ = true;
         facts_.title = collapse_blanks(row_text(cells));
         facts_.first_line.clear();

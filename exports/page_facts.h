@@ -28,6 +28,9 @@ private:
     bool ours_ = false;
 };
 
+// Whether the row is varnok's title line (the program's name and the date).
+bool is_title_row(const ScreenRow& cells);
+
 // The date when it names a day of the calendar ("Feb 30" does not).
 std::optional<NewsDate> calendar_date(const std::optional<NewsDate>& date);
 // "YYYY-MM-DD".

@@ -5,10 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <optional>
-#include <thread>
 
 #include "dosfs/board_files.h"
 #include "dosfs/dos_file.h"
@@ -17,7 +15,9 @@
 #include "dosfs/lock_file.h"
 #include "dosfs/lock_wait.h"
 #include "dosfs/program_home.h"
+#include "ftn/id_record.h"
 #include "kit/outside_text.h"
+#include "post/echomail_news.h"
 #include "post/post_command.h"
 
 #ifndef VARNOKE_VERSION
@@ -36,7 +36,6 @@ constexpr int busy = 3;
 // A post is news for one newsletter page, not a disk image: more than this
 // is refused rather than held in memory.
 constexpr size_t kLongestPost = 16u << 20;
-constexpr auto kPollInterval = std::chrono::milliseconds(50);
 constexpr char kCtrlZ = 0x1A;
 
 struct PostEnded {
@@ -120,19 +119,16 @@ void take_board_lock(LockFile& lock, const std::string& home) {
     if (!checked_wait) end_post(post_exit::failed, lock_wait_problem() + "; nothing was posted");
     const double wait = *checked_wait;
     const std::string path = home + board_file::board_lock;
-    if (!lock.open(path)) end_on_file("lock file cannot be opened at", path, errno);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(wait);
-    while (!lock.try_lock()) {
-        if (errno != EWOULDBLOCK) end_on_file("cannot lock", path, errno);
-        if (std::chrono::steady_clock::now() >= deadline) {
-            char seconds[32];
-            std::snprintf(seconds, sizeof seconds, "%g", wait);
-            end_post(post_exit::busy, "the board " + full_path(home.empty() ? "." : home) +
-                                          " is in use by a run of varnok; gave up after " + seconds +
-                                          (wait == 1 ? " second (" : " seconds (") + kLockWaitVariable +
-                                          " sets the wait); nothing was posted");
-        }
-        std::this_thread::sleep_for(kPollInterval);
+    const LockTaken taken = take_lock_within(lock, path, wait);
+    if (taken == LockTaken::failed)
+        end_on_file(lock.is_open() ? "cannot lock" : "lock file cannot be opened at", path, errno);
+    if (taken == LockTaken::busy) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", wait);
+        end_post(post_exit::busy, "the board " + full_path(home.empty() ? "." : home) +
+                                      " is in use by a run of varnok; gave up after " + seconds +
+                                      (wait == 1 ? " second (" : " seconds (") + kLockWaitVariable +
+                                      " sets the wait); nothing was posted");
     }
 }
 
@@ -180,6 +176,30 @@ void append_news(const std::string& path, const std::string& news) {
     if (!file.close()) end_on_file("cannot write the import file", path, errno);
 }
 
+// The messages of the echo that the board has not taken yet, posted and
+// recorded under the board's lock; the record is written after the news is
+// in the import file, so a failure in between posts a message twice rather
+// than never.
+PostOutcome post_echomail(const PostCommand& command, const std::string& home) {
+    std::vector<std::string> packets;
+    if (!echomail_packets(command.echomail, packets)) end_on_file("cannot read", command.echomail, errno);
+    LockFile lock;
+    take_board_lock(lock, home);
+    const std::string record_path = home + board_file::echomail_taken;
+    IdRecord taken;
+    if (!taken.load(record_path)) end_on_file("cannot read the record", record_path, errno);
+    EchomailNews news = echomail_news(packets, command.area, taken);
+    const int code = news.refused ? post_exit::failed : post_exit::posted;
+    if (news.ids.empty()) return {code, "", news.err};
+    if (holds_text(news.news)) append_news(home + board_file::import, news.news);
+    for (const std::string& id : news.ids) taken.add(id);
+    if (!taken.save(record_path))
+        news.err += "varnok-post: the news is posted, but the record " + full_path(record_path) +
+                    " could not be written (" + file_error_text(errno, record_path) +
+                    "): the next post from the echo takes the same messages again\n";
+    return {code, "", news.err};
+}
+
 PostOutcome post(const std::vector<std::string>& args, int input) {
     std::string error;
     std::optional<PostCommand> command = parse_post_command(args, error);
@@ -187,6 +207,7 @@ PostOutcome post(const std::vector<std::string>& args, int input) {
     if (command->action == PostCommand::Action::help) return {post_exit::posted, kPostUsage, ""};
     if (command->action == PostCommand::Action::version) return {post_exit::posted, "varnok-post " VARNOKE_VERSION "\n", ""};
     const std::string home = board_directory(*command, args.empty() ? std::string() : args[0]);
+    if (!command->echomail.empty()) return post_echomail(*command, home);
     std::string err;
     const std::string news = import_text(read_news(command->file, input), err);
     if (!holds_text(news))

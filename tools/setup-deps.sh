@@ -48,6 +48,11 @@ packages+=(molly-brown gophernicus openssl)
 # hyperfine and python3: bench/viewer_bench.sh times the exports with
 # hyperfine and builds its display files with python3.
 packages+=(hyperfine python3)
+# binkd, crashmail and jamnntpd: the FTN network's own mailer, tosser and
+# news server, with which tests/ftn/echomail_engines_test.sh carries a page
+# as echomail from board to board and reads it back (crashwrite, of the
+# crashmail package, writes the messages it posts in).
+packages+=(binkd crashmail jamnntpd)
 # Chromium is large, so only on request: VARNOKE_WITH_CHROMIUM=1 installs it
 # for the test that compares the web page export's screenshot with the
 # viewer's screen (it skips without it) and for tools/make-pictures.sh.

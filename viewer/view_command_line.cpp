@@ -5,6 +5,7 @@
 #include "exports/atom_export.h"
 #include "exports/export_formats.h"
 #include "exports/gemini_export.h"
+#include "viewer/echomail_command.h"
 
 namespace {
 
@@ -37,7 +38,9 @@ std::string view_usage() {
     std::string text =
         "Usage: varnok-view [--board NAME] FILE\n"
         "       varnok-view [--board NAME] [--page N] [OPTIONS] --FORMAT OUT FILE\n"
-        "       varnok-view [--board NAME] --check FILE\n"
+        "       varnok-view [--board NAME] --check FILE\n";
+    text += kEchomailSynopsis;
+    text +=
         "Shows a newsletter display file as a caller sees it on an 80 x 25 screen,\n"
         "or exports it to OUT in one of these formats:\n"
         "\n";
@@ -61,7 +64,9 @@ std::string view_usage() {
         "                (default: 20 in the feed, all in the others)\n"
         "  --font9       with --png: the 9-pixel VGA font\n"
         "  --check       report what would show wrong in FILE, one line each as\n"
-        "                FILE:LINE:COLUMN: message (exit 0 clean, 1 findings)\n"
+        "                FILE:LINE:COLUMN: message (exit 0 clean, 1 findings)\n";
+    text += kEchomailOptions;
+    text +=
         "  --help        show this help and exit\n"
         "  --version     show the version and exit\n"
         "FILE \"-\" reads standard input (exports and --check); OUT \"-\" writes standard output.\n"

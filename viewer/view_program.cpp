@@ -14,6 +14,7 @@
 #include "exports/export_formats.h"
 #include "exports/export_pass.h"
 #include "exports/export_target.h"
+#include "viewer/echomail_command.h"
 #include "viewer/finding_lines.h"
 #include "viewer/view_command_line.h"
 #include "viewer/view_navigation.h"
@@ -117,6 +118,7 @@ void view_document(DisplayDocument& document, Terminal& terminal, Clock& clock, 
 
 ViewOutcome run_view_program(const std::vector<std::string>& args, const TerminalSource& terminal, Clock& clock,
                              Speaker& speaker, const OutputStream& stream_out) {
+    if (is_echomail_command(args)) return run_echomail_command(args);
     std::string error;
     std::optional<ViewCommand> command = parse_view_command(args, error);
     if (!command) return {view_exit::bad_usage, "", "varnok-view: " + error + "\n" + view_usage()};

@@ -2,7 +2,7 @@
 # Runs one fuzz target for a while:
 #   tests/fuzz/run_fuzz.sh TARGET SECONDS [libFuzzer flags...]
 # TARGET is config, import, import_run, newsletter, keys, form, editor,
-# help or viewer (the *_fuzz.cpp files here). Builds the target first in
+# help, viewer or echomail (the *_fuzz.cpp files here). Builds the target first in
 # build-fuzz/ (clang++, libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer),
 # unless FUZZ_NO_BUILD=1.

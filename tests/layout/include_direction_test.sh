@@ -33,13 +33,15 @@ declare -A header=(
     [headless]=headless/headless_terminal.h [speaker]=speaker/speaker_select.h
     [display]=display/display_scanner.h [exports]=exports/export_sink.h
     [viewer]=viewer/view_program.h [post]=post/post_news.h [setup]=setup/setup_run.h
+    [ftn]=ftn/packet.h
 )
 declare -A may_use=(
     [kit]="kit" [dosfs]="dosfs" [help]="help kit dosfs" [run]="run kit help dosfs"
     [news]="news run display kit help dosfs" [terminal]="terminal kit" [headless]="headless kit"
     [speaker]="speaker kit" [app]="app news run display kit help dosfs terminal headless speaker"
     [display]="display kit dosfs" [exports]="exports display kit dosfs"
-    [viewer]="viewer exports display kit dosfs terminal speaker" [post]="post kit dosfs" [setup]="setup kit dosfs"
+    [viewer]="viewer exports display kit dosfs terminal speaker ftn" [post]="post kit dosfs ftn"
+    [setup]="setup kit dosfs" [ftn]="ftn kit dosfs"
 )
 for folder in "${!may_use[@]}"; do
     mapfile -t flags < <(include_flags "$folder")

@@ -3,6 +3,7 @@
 #include "post/post_news.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "dosfs/lock_file.h"
+#include "ftn/echomail.h"
+#include "ftn/packet.h"
 #include "support/board.h"
 
 namespace {
@@ -140,7 +143,9 @@ TEST_F(PostTest, CommandLine) {
     EXPECT_EQ(help.exit_code, 0);
     EXPECT_EQ(help.out.rfind("Usage: varnok-post [--board DIR] [FILE]\n", 0), 0u);
     EXPECT_EQ(post({"--version"}).out, "varnok-post " VARNOKE_VERSION "\n");
-    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{{"--bogus"}, {"a", "b"}, {"--board"}}) {
+    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+             {"--bogus"}, {"a", "b"}, {"--board"}, {"--from-echomail", "x"}, {"--area", "NEWS"},
+             {"--from-echomail", "x", "--area", "NEWS", "file"}}) {
         PostOutcome outcome = post(bad);
         EXPECT_EQ(outcome.exit_code, 2);
         EXPECT_NE(outcome.err.find("Usage: varnok-post"), std::string::npos);
@@ -148,6 +153,60 @@ TEST_F(PostTest, CommandLine) {
     PostOutcome missing = post({board.path("no-such-file")});
     EXPECT_EQ(missing.exit_code, 1);
     EXPECT_EQ(missing.err, "varnok-post: cannot open " + board.path("no-such-file") + ": No such file or directory\n");
+}
+
+// A packet of echomail as another board's tosser writes it.
+std::string echo_packet(const std::vector<std::pair<std::string, std::string>>& messages) {
+    PacketHeader header;
+    header.from = {2, 280, 465, 0};
+    header.to = {2, 280, 464, 0};
+    std::vector<PackedMessage> packed;
+    for (const auto& [area, text] : messages) {
+        PackedMessage m;
+        m.from = header.from;
+        m.to = header.to;
+        m.date_time = "04 Jan 27  09:00:00";
+        m.to_name = "All";
+        m.from_name = "Ana";
+        m.subject = "Hello";
+        m.text = "AREA:" + area + "\r" + text + "--- Tosser\r * Origin: Far (2:280/465)\rSEEN-BY: 280/464 465\r";
+        packed.push_back(m);
+    }
+    return packet_bytes(header, packed);
+}
+
+TEST_F(PostTest, EchomailOfOneAreaPostsOnce) {
+    mkdir(board.path("pass").c_str(), 0755);
+    board.write("pass/a.pkt", echo_packet({{"NEWS", "\x01MSGID: 2:280/465 1\r\x01" "CHRS: LATIN-1 2\rCaf\xE9\r"},
+                                           {"OTHER", "\x01MSGID: 2:280/465 2\rNot ours\r"},
+                                           {"news", "No MSGID, @CLS@ and @0E@ colour\r"}}));
+    board.write("pass/b.PKT", echo_packet({{"NEWS", "\x01MSGID: 2:280/465 1\rThe same MSGID again\r"}}));
+    board.write("pass/notes.txt", "no packet");
+    const std::string bad = echo_packet({{"NEWS", "\x01MSGID: 2:280/465 3\rCut\r"}});
+    board.write("pass/c.pkt", bad.substr(0, bad.size() - 5));
+    const std::string expected =
+        "Hello (from Ana)\r\nCaf\x82\r\n\r\nHello (from Ana)\r\nNo MSGID, (at)CLS@ and (at)0E@ colour\r\n";
+
+    PostOutcome first = post({"--from-echomail", board.path("pass"), "--area", "News"});
+    EXPECT_EQ(first.exit_code, 1) << "a packet was refused";
+    EXPECT_EQ(first.err, "varnok-post: " + board.path("pass/c.pkt") + ": offset 58: truncated: the message that starts here is cut short at byte " +
+                             std::to_string(bad.size() - 5) + ", the packet's end; the packet is refused\n");
+    EXPECT_EQ(board.read(kImport), expected);
+
+    board.remove("pass/c.pkt");
+    PostOutcome again = post({"--from-echomail", board.path("pass"), "--area", "NEWS"});
+    EXPECT_EQ(again.exit_code, 0) << again.err;
+    EXPECT_EQ(again.out + again.err, "");
+    EXPECT_EQ(board.read(kImport), expected) << "each message once";
+
+    LockFile held;
+    ASSERT_TRUE(held.open(board.path("VARNOK.LCK")));
+    ASSERT_TRUE(held.try_lock());
+    setenv("VARNOKE_LOCK_WAIT", "0", 1);
+    PostOutcome busy = post({"--from-echomail", board.path("pass/a.pkt"), "--area", "OTHER"});
+    unsetenv("VARNOKE_LOCK_WAIT");
+    EXPECT_EQ(busy.exit_code, 3) << busy.err;
+    EXPECT_EQ(board.read(kImport), expected);
 }
 
 }  // namespace

@@ -51,6 +51,9 @@ public:
         // so that a sync has little left to wait for; a failed write shows
         // at the next write or flush. For write and write_read.
         write_behind = 64,
+        // A file created by this open gets the owner, group and mode of a
+        // new file of the board (new_file_access.h).
+        board_access = 128,
     };
 
     DosFile() = default;

@@ -6,7 +6,8 @@
 // directory (a rename across file systems would fail) and written through
 // the descriptor that created it; it is flushed and synced, gets what the
 // old file had (owner and group as far as the run may set them, mode,
-// access control lists, extended attributes: kept_attributes.h), and is
+// access control lists, extended attributes: kept_attributes.h; where there
+// was none, what new_file_access.h gives a new file), and is
 // renamed over the target; then the directory is synced so that the rename
 // itself survives a power cut. A symbolic link keeps pointing where it did
 // and its target is the file replaced, but only a link of a trusted account

@@ -1,7 +1,9 @@
 #include "dosfs/trusted_path.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,6 +34,11 @@ void add_components(std::deque<std::string>& parts, const std::string& path) {
 void take_fd(int& into, int fd) {
     if (into >= 0) ::close(into);
     into = fd;
+}
+
+bool in_process_table(int dir) {
+    struct statfs fs;
+    return fstatfs(dir, &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
 }
 
 }  // namespace
@@ -82,6 +89,7 @@ bool resolve_trusted(const std::string& path, const LinkTrust& trust, TrustedTar
         return false;
     };
     if (dir < 0) return fail(errno);
+    if (in_process_table(dir)) return fail(file_error::process_file);
     std::string name = ".";
     while (!parts.empty()) {
         std::string part = parts.front();
@@ -124,6 +132,7 @@ bool resolve_trusted(const std::string& path, const LinkTrust& trust, TrustedTar
         int next = openat(dir, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (next < 0) return fail(errno);
         take_fd(dir, next);
+        if (in_process_table(dir)) return fail(file_error::process_file);
         where += part + "/";
         name = ".";
     }

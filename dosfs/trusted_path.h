@@ -7,6 +7,10 @@
 // of the path, ends the resolution. The file's directory is then held open,
 // so that everything done beside the file (a temporary file made, renamed,
 // removed) happens in that very directory whatever is renamed meanwhile.
+// A path that leads into the process table (/proc: /proc/self/fd/3,
+// /dev/fd/3, /proc/<pid>/fd/3, /dev/stdout) is refused however it is
+// spelled: its names stand for whatever a process has open, the run's own
+// lock files among them, and are never a file of the board.
 #pragma once
 
 #include <sys/types.h>
@@ -54,7 +58,8 @@ private:
 
 // Resolves `path` (found as resolve_dos_path finds it). False, with errno
 // set, when it cannot: file_error::untrusted_link when a link of another
-// account is in the way (`out` then names it), ELOOP, or the system's
+// account is in the way (`out` then names it), file_error::process_file
+// for a path into /proc, ELOOP, or the system's
 // reason about a directory on the way. A final name that does not exist is
 // fine: the file may be created there.
 bool resolve_trusted(const std::string& path, const LinkTrust& trust, TrustedTarget& out);

@@ -69,7 +69,7 @@ void write_new_page(DosFile& body, CheckedOutput& work, int colour_scheme, const
 void open_newsletter_for_import(DosFile& source, const std::string& path) {
     errno = 0;
     if (!source.open(path, DosFile::Mode::append_read,
-                     DosFile::regular_only | DosFile::no_follow | DosFile::read_ahead))
+                     DosFile::regular_only | DosFile::no_follow | DosFile::read_ahead | DosFile::board_access))
         end_on_file_failure(exit_code::failed, "open", kNewsletterRole, path, errno);
 }
 

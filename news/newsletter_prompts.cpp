@@ -42,7 +42,7 @@ char ask_yes_no() {
 // The operator's Y empties the file at once, before the new one exists.
 void empty_newsletter(const std::string& path) {
     DosFile file;
-    if (file.open(path, DosFile::Mode::write, DosFile::regular_only | DosFile::no_follow)) {
+    if (file.open(path, DosFile::Mode::write, DosFile::regular_only | DosFile::no_follow | DosFile::board_access)) {
         errno = 0;
         if (!file.close()) end_on_file_failure(exit_code::failed, "empty", "the newsletter file", path, errno);
         return;

@@ -85,11 +85,13 @@ TEST_F(TrustedPath, ALinkOfAnotherAccountAnywhereOnTheWayIsRefusedAndNamed) {
 TEST(TemporaryName, TheFormTheNextRunRemoves) {
     EXPECT_TRUE(is_temporary_name(temporary_name_for("NEWS.BBS")));
     EXPECT_NE(temporary_name_for("NEWS.BBS"), temporary_name_for("NEWS.BBS"));
-    for (const char* name : {".NEWS.BBS.Ab12Cd", ".x.000000"}) {
+    for (const char* name : {".varnoke-NEWS.BBS.Ab12Cd", ".varnoke-x.000000"}) {
         EXPECT_TRUE(is_temporary_name(name)) << name;
     }
-    for (const char* name : {"NEWS.BBS", ".NEWS.BBS.Ab12C", ".NEWS.BBS.Ab12Cd~", "..Ab12Cd", ".NEWS.BBS.Ab-2Cd",
-                             "NEWS.BBS.Ab12Cd", ""}) {
+    for (const char* name : {"NEWS.BBS", ".varnoke-NEWS.BBS.Ab12C", ".varnoke-NEWS.BBS.Ab12Cd~", "..Ab12Cd",
+                             ".varnoke-.Ab12Cd", ".varnoke-NEWS.BBS.Ab-2Cd", "NEWS.BBS.Ab12Cd",
+                             // Another program's temporary names: not this program's to remove.
+                             ".NEWS.BBS.Ab12Cd", ".htpasswd.backup", ".x.000000", ""}) {
         EXPECT_FALSE(is_temporary_name(name)) << name;
     }
 }

@@ -118,14 +118,14 @@ lock_record() {
     printf '' >"$board/VARNOK.LCK"
     chown "$SYSOP:$SYSOP" "$board/VARNOK.LCK"
     chmod 666 "$board/VARNOK.LCK"
-    echo half >"$board/.NEWS.BBS.Ab12Cd"
-    as "$OTHER" "$OTHER" "" sh -c "printf 'run\t1\t1\timport mode\t/x/\ntemporary\t%s\nend\n' '$board/.NEWS.BBS.Ab12Cd' >'$board/VARNOK.LCK'" ||
+    echo half >"$board/.varnoke-NEWS.BBS.Ab12Cd"
+    as "$OTHER" "$OTHER" "" sh -c "printf 'run\t1\t1\timport mode\t/x/\ntemporary\t%s\nend\n' '$board/.varnoke-NEWS.BBS.Ab12Cd' >'$board/VARNOK.LCK'" ||
         fail "the other account could not write the 0666 lock file"
     run_in sysop "$board"
     [ "$CODE" = 0 ] || fail "record writable by all: exit $CODE ($ERR)"
     [ "$ERR" = "varnok: the record in $board/VARNOK.LCK is ignored: any account could write the lock file" ] ||
         fail "record writable by all: stderr '$ERR'"
-    [ -e "$board/.NEWS.BBS.Ab12Cd" ] || fail "record writable by all: it was acted on"
+    [ -e "$board/.varnoke-NEWS.BBS.Ab12Cd" ] || fail "record writable by all: it was acted on"
     [ "$(stat -c %a "$board/VARNOK.LCK")" = 600 ] || fail "record writable by all: the lock file stays $(stat -c %a "$board/VARNOK.LCK")"
     pass "lock record: a forged record removes nothing outside the board; one any account could write is ignored and said so"
 }

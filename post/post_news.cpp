@@ -11,14 +11,17 @@
 #include <thread>
 
 #include "dosfs/board_files.h"
+#include "dosfs/byte_copy.h"
 #include "dosfs/dos_file.h"
 #include "dosfs/dos_path.h"
 #include "dosfs/file_error.h"
 #include "dosfs/lock_file.h"
 #include "dosfs/lock_wait.h"
 #include "dosfs/program_home.h"
+#include "dosfs/replace_file.h"
 #include "kit/outside_text.h"
 #include "post/post_command.h"
+#include "post/post_signals.h"
 
 #ifndef VARNOKE_VERSION
 #error "VARNOKE_VERSION is set by the build from the project's version"
@@ -143,41 +146,54 @@ std::optional<char> last_byte(int fd, off_t size) {
     return c;
 }
 
-// A post as root (from cron, say) leaves an import file of root's to the
-// owner and group of its directory, as a run does the lock files: root's
-// file would stop the board owner's posts, and a companion program's,
-// until the next run took the news.
-void leave_to_directory_owner(int fd, const struct stat& file, const std::string& path) {
-    struct stat dir;
-    if (geteuid() != 0 || file.st_uid != 0 || stat(directory_of(resolve_dos_path(path)).c_str(), &dir) != 0 ||
-        dir.st_uid == 0)
-        return;
-    if (fchown(fd, dir.st_uid, dir.st_gid) != 0) return;   // the post stands; the file stays root's
+// The import file as it stands, copied byte for byte to the start of the
+// new one: false, errno set, when it cannot be read (a missing one is
+// empty).
+bool copy_old_import(const FileReplacement& replacement, int to) {
+    const TrustedTarget& target = replacement.resolved();
+    int from = openat(target.dir_fd(), target.name().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (from < 0) return errno == ENOENT;
+    struct stat st;
+    errno = 0;
+    bool ok = fstat(from, &st) == 0 && S_ISREG(st.st_mode) && copy_bytes(from, to);
+    const int error = ok ? 0 : errno ? errno : file_error::not_regular_file;
+    close(from);
+    errno = error;
+    return ok;
 }
 
-// Appends the news to the import file. A Ctrl-Z that a DOS program left at
-// its end would hide the post from the run, so it goes; a last line
-// without its line end gets one, so the post starts a line of its own. A
-// write that fails takes the file back to what it held.
+// The import file with the news after what it held, written aside and put
+// in its place by one rename, so that a post is whole or absent however the
+// process ends. A Ctrl-Z that a DOS program left at its end would hide the
+// post from the run, so it goes; a last line without its line end gets
+// one, so the post starts a line of its own. A new import file gets the
+// access of a new file of the board, a replaced one what the old one had.
 void append_news(const std::string& path, const std::string& news) {
-    DosFile file;
-    if (!file.open(path, DosFile::Mode::append_read, DosFile::no_follow | DosFile::regular_only))
-        end_on_file("cannot open the import file", path, errno);
     struct stat st;
-    if (fstat(file.fd(), &st) != 0) end_on_file("cannot read the import file", path, errno);
-    leave_to_directory_owner(file.fd(), st, path);
-    off_t size = st.st_size;
-    if (last_byte(file.fd(), size) == kCtrlZ && ftruncate(file.fd(), size - 1) == 0) --size;
-    const std::optional<char> last = last_byte(file.fd(), size);
+    // The import file is never written through a link, whoever made it.
+    if (lstat(resolve_dos_path(path).c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        end_on_file("cannot open the import file", path,
+                    S_ISLNK(st.st_mode) ? file_error::symbolic_link : file_error::not_regular_file);
+    FileReplacement replacement;
+    if (!replacement.begin(path, FileReplacement::NonRegular::refuse,
+                           [](const std::string& temporary) { set_post_scratch_file(temporary); }))
+        end_on_file("cannot open the import file", path, errno);
+    const int fd = replacement.file().fd();
+    if (!copy_old_import(replacement, fd)) end_on_file("cannot read the import file", path, errno);
+    off_t size = lseek(fd, 0, SEEK_CUR);
+    if (last_byte(fd, size) == kCtrlZ && ftruncate(fd, size - 1) == 0) --size;
+    const std::optional<char> last = last_byte(fd, size);
     const bool joins = last && *last != '\n';
     errno = 0;
-    if (!file.write(joins ? "\n" + news : news) || !file.flush(true)) {
-        int error = errno;
-        if (ftruncate(file.fd(), size) != 0) error = errno;
-        file.close();
-        end_on_file("cannot write the import file", path, error);
-    }
-    if (!file.close()) end_on_file("cannot write the import file", path, errno);
+    if (lseek(fd, size, SEEK_SET) != size || !replacement.file().write(joins ? "\n" + news : news) ||
+        !replacement.seal())
+        end_on_file("cannot write the import file", path, errno ? errno : EIO);
+    const PostSignalsHeld held;
+    errno = 0;
+    const bool posted = replacement.commit();
+    set_post_scratch_file("");
+    if (!posted) end_on_file("cannot write the import file", path, errno ? errno : EIO);
+    set_posted();
 }
 
 PostOutcome post(const std::vector<std::string>& args, int input) {

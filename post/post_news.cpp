@@ -146,17 +146,28 @@ std::optional<char> last_byte(int fd, off_t size) {
     return c;
 }
 
+// What the import file held, as the post goes on from it.
+struct OldImport {
+    off_t kept = 0;                 // its bytes the new file keeps: all but a last Ctrl-Z
+    std::optional<char> last;       // the last of those
+};
+
 // The import file as it stands, copied byte for byte to the start of the
-// new one: false, errno set, when it cannot be read (a missing one is
-// empty).
-bool copy_old_import(const FileReplacement& replacement, int to) {
+// new one open on `to` (a missing one is empty). False, errno set, when it
+// cannot be read.
+bool copy_old_import(const FileReplacement& replacement, int to, OldImport& old) {
     const TrustedTarget& target = replacement.resolved();
     int from = openat(target.dir_fd(), target.name().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (from < 0) return errno == ENOENT;
     struct stat st;
     errno = 0;
-    bool ok = fstat(from, &st) == 0 && S_ISREG(st.st_mode) && copy_bytes(from, to);
+    bool ok = fstat(from, &st) == 0 && S_ISREG(st.st_mode) && copy_bytes(from, to) && fstat(to, &st) == 0;
     const int error = ok ? 0 : errno ? errno : file_error::not_regular_file;
+    if (ok) {
+        old.kept = st.st_size;
+        old.last = last_byte(from, old.kept);
+        if (old.last == kCtrlZ) old.last = last_byte(from, --old.kept);
+    }
     close(from);
     errno = error;
     return ok;
@@ -179,13 +190,12 @@ void append_news(const std::string& path, const std::string& news) {
                            [](const std::string& temporary) { set_post_scratch_file(temporary); }))
         end_on_file("cannot open the import file", path, errno);
     const int fd = replacement.file().fd();
-    if (!copy_old_import(replacement, fd)) end_on_file("cannot read the import file", path, errno);
-    off_t size = lseek(fd, 0, SEEK_CUR);
-    if (last_byte(fd, size) == kCtrlZ && ftruncate(fd, size - 1) == 0) --size;
-    const std::optional<char> last = last_byte(fd, size);
-    const bool joins = last && *last != '\n';
+    OldImport before;
+    if (!copy_old_import(replacement, fd, before)) end_on_file("cannot read the import file", path, errno);
+    const bool joins = before.last && *before.last != '\n';
     errno = 0;
-    if (lseek(fd, size, SEEK_SET) != size || !replacement.file().write(joins ? "\n" + news : news) ||
+    if (ftruncate(fd, before.kept) != 0 || lseek(fd, before.kept, SEEK_SET) != before.kept ||
+        !replacement.file().write(joins ? "\n" + news : news) ||
         !replacement.seal())
         end_on_file("cannot write the import file", path, errno ? errno : EIO);
     const PostSignalsHeld held;

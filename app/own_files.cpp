@@ -37,12 +37,11 @@ bool names_claimed_import_file(const std::string& newsletter, const std::string&
 
 }  // namespace
 
-void refuse_own_file_as_newsletter(const RunPaths& p, const std::string& newsletter) {
+void refuse_own_file_as_newsletter(const RunPaths& p, const std::string& newsletter, const TrustedTarget& file) {
     if (newsletter.empty()) return;
     // /proc/self/fd/3 and its like name whatever the run has open there:
     // the lock files, once the run holds them.
-    TrustedTarget target;
-    if (!resolve_trusted(newsletter, board_link_trust(p), target) && errno == file_error::process_file)
+    if (!file.resolved() && file.error() == file_error::process_file)
         end_untouched(exit_code::no_configuration,
                       "varnok: line 2 of VARNOK.CFG names " + newsletter +
                           ", a file of the process table (/proc), not a newsletter file; nothing was touched");

@@ -100,6 +100,13 @@ bool DosFile::open(const std::string& path, Mode mode, unsigned options) {
     return open_at(AT_FDCWD, resolve_dos_path(path), mode, options);
 }
 
+bool DosFile::open_in(const TrustedTarget& target, Mode mode, unsigned options) {
+    if (target.resolved()) return open_at(target.dir_fd(), target.name(), mode, options);
+    if (fd_ >= 0) close();
+    errno = target.error();
+    return false;
+}
+
 bool DosFile::open_at(int dir_fd, const std::string& name, Mode mode, unsigned options) {
     if (fd_ >= 0) close();
     fd_ = open_descriptor(dir_fd, name, mode, options);

@@ -32,10 +32,12 @@ bool status_of(int dir_fd, const std::string& name, struct stat& st) {
 
 }  // namespace
 
-bool rename_into_place(int fd, const std::string& file, const std::string& path, const LinkTrust& trust,
+bool rename_into_place(int fd, const std::string& file, const TrustedTarget& target,
                        const std::function<void()>& before_rename) {
-    TrustedTarget target;
-    if (!resolve_trusted(path, trust, target)) return false;
+    if (!target.resolved()) {
+        errno = target.error();
+        return false;
+    }
     struct stat own, named, old, dir;
     const bool exists = status_of(target.dir_fd(), target.name(), old);
     if (!exists && errno != ENOENT) return false;
@@ -64,6 +66,20 @@ bool FileReplacement::begin(const std::string& path, NonRegular non_regular, con
                             std::optional<LinkTrust> trust) {
     abandon();
     if (!resolve_trusted(path, trust ? *trust : default_trust(path), target_)) return false;
+    return begin_resolved(non_regular, notice);
+}
+
+bool FileReplacement::begin(const TrustedTarget& target, NonRegular non_regular, const TemporaryNotice& notice) {
+    abandon();
+    target_ = target.duplicate();
+    if (!target_.resolved()) {
+        errno = target_.error();
+        return false;
+    }
+    return begin_resolved(non_regular, notice);
+}
+
+bool FileReplacement::begin_resolved(NonRegular non_regular, const TemporaryNotice& notice) {
     old_exists_ = status_of(target_.dir_fd(), target_.name(), old_);
     if (!old_exists_ && errno != ENOENT) return false;
     if (old_exists_ && S_ISLNK(old_.st_mode)) {

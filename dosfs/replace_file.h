@@ -45,6 +45,9 @@ public:
     // untrusted_link for a link not followed (resolved() names it).
     bool begin(const std::string& path, NonRegular non_regular, const TemporaryNotice& notice = {},
                std::optional<LinkTrust> trust = {});
+    // The same for a file whose path is resolved already (a failed
+    // resolution gives its own error).
+    bool begin(const TrustedTarget& target, NonRegular non_regular, const TemporaryNotice& notice = {});
 
     // Where the new content is written.
     DosFile& file() { return file_; }
@@ -70,6 +73,7 @@ public:
     void abandon();
 
 private:
+    bool begin_resolved(NonRegular non_regular, const TemporaryNotice& notice);
     bool make_temporary(const TemporaryNotice& notice);
 
     DosFile file_;
@@ -84,14 +88,14 @@ private:
 
 // The one-pass way, where the new content is a complete file already (the
 // run's work file): the file open on `fd` under the name `file` takes the
-// place of `path` itself, by a rename. That is done only where it can be:
-// `file` is a regular file of one name, still the file open on `fd`, on the
-// file system of the target's directory, and the target is a regular file
-// of one name, or missing. Links on the way to `path` are followed as
-// `trust` allows. The file first gets what the old one had and is synced;
+// place of the file `target` resolves to, by a rename. That is done only
+// where it can be: `file` is a regular file of one name, still the file
+// open on `fd`, on the file system of the target's directory, and the
+// target is a regular file of one name, or missing. The file first gets
+// what the old one had and is synced;
 // `before_rename` runs just before the rename, and the directory is synced
 // after it. False, with errno set and the target as it was, where it
 // cannot: the temporary-file way is then the one to take (errno EXDEV), or
-// none (file_error::untrusted_link).
-bool rename_into_place(int fd, const std::string& file, const std::string& path, const LinkTrust& trust,
+// none (the target's own error when its path could not be resolved).
+bool rename_into_place(int fd, const std::string& file, const TrustedTarget& target,
                        const std::function<void()>& before_rename = {});

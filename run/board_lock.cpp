@@ -253,7 +253,7 @@ FileIdentity trusted_directory_of(const RunPaths& paths, const std::string& path
 // files go; when its new newsletter is in place, so do the files of the
 // news it published. Gives the line that tells so, or "".
 std::string complete_killed_run(const std::string& record, uid_t writer, const RunPaths& paths,
-                                const std::string& newsletter, std::vector<std::string>& claimed) {
+                                const TrustedTarget& newsletter, std::vector<std::string>& claimed) {
     std::vector<NamedFile> temporaries, published_files;
     FileIdentity published_as;
     bool publishing = false;
@@ -278,7 +278,7 @@ std::string complete_killed_run(const std::string& record, uid_t writer, const R
     for (const NamedFile& t : temporaries) remove_if_same(t);
     // The rename is the moment of publishing: the newsletter is the new file
     // exactly when it has the identity the record gives.
-    if (!publishing || !published_as.known() || !(identity_of(newsletter) == published_as)) return "";
+    if (!publishing || !published_as.known() || !(newsletter.identity() == published_as)) return "";
     for (const NamedFile& f : published_files) remove_if_same(f);
     claimed.clear();
     Holder h = holder_of(record);
@@ -298,19 +298,19 @@ std::string lock_path_beside(const std::string& file, const char* name) {
 
 LinkTrust board_link_trust(const RunPaths& paths) { return {board_owner(paths.home_directory)}; }
 
-bool is_run_scratch_file(const RunPaths& paths, const std::string& newsletter, const std::string& path) {
+bool is_run_scratch_file(const RunPaths& paths, const TrustedTarget& newsletter, const std::string& path) {
     if (!is_temporary_name(name_of(path))) return false;
     const FileIdentity dir = identity_of(directory_of(path));
     if (!dir.known()) return false;
     for (const FileIdentity& used :
-         {trusted_directory_of(paths, newsletter), trusted_directory_of(paths, paths.web_page),
+         {newsletter.directory_identity(), trusted_directory_of(paths, paths.web_page),
           directory_identity(paths.import_file), directory_identity(paths.body_file),
           directory_identity(paths.work_file)})
         if (used == dir) return true;
     return false;
 }
 
-std::string lock_board(const RunPaths& paths, const std::string& newsletter, RunMode mode, bool on_terminal) {
+std::string lock_board(const RunPaths& paths, const TrustedTarget& newsletter, RunMode mode, bool on_terminal) {
     RunState& run = the_run();
     const std::optional<double> checked_wait = lock_wait_seconds();
     if (!checked_wait) end_untouched(exit_code::failed, "varnok: " + lock_wait_problem());
@@ -359,10 +359,10 @@ void record_temporary_file(const std::string& path) {
     write_record(false);
 }
 
-void record_publishing(const RunPaths& paths, const std::string& newsletter, const FileIdentity& new_newsletter) {
+void record_publishing(const RunPaths& paths, const TrustedTarget& newsletter, const FileIdentity& new_newsletter) {
     RunState& run = the_run();
     if (!run.board_lock.is_open()) return;
-    run.lock_records.push_back(record_of("publish", new_newsletter, -1, -1, full_path(newsletter)));
+    run.lock_records.push_back(record_of("publish", new_newsletter, -1, -1, full_path(newsletter.path())));
     // Only the import files the run claimed: DISP/IMPORT.$$$ itself now
     // holds news posted since, which is the next run's.
     std::vector<std::string> files = claimed_import_files();
@@ -406,11 +406,10 @@ void forget_claimed_import_file(const std::string& path) {
     write_record(false);
 }
 
-bool news_published() {
-    for (const std::string& line : the_run().lock_records) {
-        if (!line.starts_with("publish\t")) continue;
-        NamedFile newsletter = named_file_of(split(line, '\t'));
-        if (identity_of(newsletter.path) == newsletter.identity) return true;
-    }
+bool news_published(const TrustedTarget& newsletter) {
+    const FileIdentity now = newsletter.identity();
+    for (const std::string& line : the_run().lock_records)
+        if (line.starts_with("publish\t") && now.known() && named_file_of(split(line, '\t')).identity == now)
+            return true;
     return false;
 }

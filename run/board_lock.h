@@ -57,7 +57,7 @@ inline constexpr const char* kWorkLockName = "NEWS.LCK";
 // is no usable wait or a lock file cannot be used (exit_code::failed), or a
 // lock is held by another process past the wait (exit_code::board_busy). On a
 // terminal (`on_terminal`) a run that waits shows what it waits for.
-std::string lock_board(const RunPaths& paths, const std::string& newsletter, RunMode mode, bool on_terminal);
+std::string lock_board(const RunPaths& paths, const TrustedTarget& newsletter, RunMode mode, bool on_terminal);
 
 // Gives both locks back.
 void unlock_board();
@@ -70,7 +70,7 @@ LinkTrust board_link_trust(const RunPaths& paths);
 // temporary-name form in a directory the run uses (beside the newsletter,
 // beside the web page, beside the import and body files, the current
 // directory).
-bool is_run_scratch_file(const RunPaths& paths, const std::string& newsletter, const std::string& path);
+bool is_run_scratch_file(const RunPaths& paths, const TrustedTarget& newsletter, const std::string& path);
 
 // Records a temporary file before it is created; ends the run when the
 // record cannot be written. `path` should pass is_run_scratch_file, or the
@@ -80,7 +80,7 @@ void record_temporary_file(const std::string& path);
 // Records, on the disk, that the newsletter `newsletter` is about to become
 // the file `new_newsletter`, after which the import file, the body file and
 // the work file of `paths` are to be deleted.
-void record_publishing(const RunPaths& paths, const std::string& newsletter, const FileIdentity& new_newsletter);
+void record_publishing(const RunPaths& paths, const TrustedTarget& newsletter, const FileIdentity& new_newsletter);
 
 // Clears the records: the run's files are gone.
 void record_run_files_removed();
@@ -100,4 +100,4 @@ void record_claimed_import_file(const std::string& path);
 void forget_claimed_import_file(const std::string& path);
 // Whether the news is published: the newsletter is the file that the
 // record's publishing line names.
-bool news_published();
+bool news_published(const TrustedTarget& newsletter);

@@ -26,12 +26,15 @@
 // Other kinds of line are passed over by this code, so another kind can be
 // added for a further scratch file. The next run trusts a record only when
 // the lock file belongs to the running user, to the board's owner (the
-// owner of the home directory) or to root and no one else could have
-// written it; otherwise it says so on standard error and ignores it. Even
-// then a path is acted on only when it is one of the run's own:
+// owner of the home directory), to root or, on a board its group may write,
+// to a member of that group (whose post or run made it first), and no one
+// else could have written it; otherwise it says so on standard error and
+// ignores it. Even then a path is acted on only when it is one of the run's
+// own:
 //   - "temporary": a name of the temporary-name form (dosfs/temporary_name.h)
 //     in a directory the run uses (is_run_scratch_file below): it is
-//     removed, when it is a regular file and no link;
+//     removed, when it is a regular file and no link, of the lock file's
+//     owner (who wrote the record) or of the running user;
 //   - "remove": the run's import, body or work file, or a scratch file as
 //     above, and only while it is still the very file recorded (device,
 //     inode, size and change time);

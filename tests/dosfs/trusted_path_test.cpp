@@ -1,4 +1,5 @@
-// Paths followed only through trusted links, the temporary-name form, and a
+// Paths followed only through trusted links and never into /proc, the
+// temporary-name form, a new file of a group board, and a
 // replaced file that keeps what the old one had.
 #include "dosfs/trusted_path.h"
 
@@ -80,6 +81,40 @@ TEST_F(TrustedPath, ALinkOfAnotherAccountAnywhereOnTheWayIsRefusedAndNamed) {
     TrustedTarget target;
     EXPECT_FALSE(resolve_trusted(board.path("loop"), trust, target));
     EXPECT_EQ(errno, ELOOP);
+}
+
+// Names in the process table stand for whatever a process has open (the
+// run's own lock files among them): never a file of the board, however
+// they are reached.
+TEST_F(TrustedPath, APathIntoTheProcessTableIsRefused) {
+    link_as(geteuid(), "/proc/self/fd", "fds");
+    for (const std::string& path : {std::string("/proc/self/fd/0"), std::string("/dev/fd/1"),
+                                    std::string("/dev/stdout"), std::string("/proc/thread-self/fd/2"),
+                                    "/proc/" + std::to_string(getpid()) + "/fd/0", std::string("/proc/self/cwd/x"),
+                                    board.path("fds/0")}) {
+        TrustedTarget target;
+        EXPECT_FALSE(resolve_trusted(path, trust, target)) << path;
+        EXPECT_EQ(errno, file_error::process_file) << path;
+        EXPECT_EQ(target.error(), file_error::process_file) << path;
+    }
+}
+
+// A file made where there was none: the umask's mode, and on a directory
+// its group may write, the group's to read and write too.
+TEST_F(TrustedPath, ANewFileOnAGroupBoardIsTheGroupsToWrite) {
+    const mode_t mask = umask(022);
+    for (const auto& [dir_mode, file_mode] : {std::pair{0755u, 0644u}, {0775u, 0664u}, {01777u, 0644u}}) {
+        std::filesystem::remove(board.path("NEWS.BBS"));
+        ASSERT_EQ(chmod(board.path("").c_str(), dir_mode), 0);
+        FileReplacement replacement;
+        ASSERT_TRUE(replacement.begin(board.path("NEWS.BBS"), FileReplacement::NonRegular::refuse));
+        ASSERT_TRUE(replacement.file().write("new\n") && replacement.commit());
+        struct stat st;
+        ASSERT_EQ(stat(board.path("NEWS.BBS").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, file_mode) << std::oct << dir_mode;
+    }
+    chmod(board.path("").c_str(), 0755);
+    umask(mask);
 }
 
 TEST(TemporaryName, TheFormTheNextRunRemoves) {

@@ -96,6 +96,9 @@ group_shared() {
         fail "group board: the companion's lock file is $(mode_owner "$board/VARNOK.LCK")"
     [ "$(mode_owner "$board/$IMPORT")" = "664 $WEB $GROUP" ] ||
         fail "group board: the companion's import file is $(mode_owner "$board/$IMPORT")"
+    # Even an import file the companion left 0644 (an earlier version's) does
+    # not stop the owner's post.
+    chmod 644 "$board/$IMPORT"
     printf 'from the sysop\n' | as "$SYSOP" "$SYSOP" "$GROUP" sh -c 'umask 022; exec "$0" --board "$1"' "$POST" "$board" 2>"$TMP/err" ||
         fail "group board: the owner's post after the companion's: $(cat "$TMP/err")"
     (cd "$board" && as "$SYSOP" "$SYSOP" "$GROUP" env VK_KILL_UNDER="$board/" VK_COUNT_OPS="$board/ops.count" \

@@ -31,6 +31,11 @@ std::string temporary_name_for(const std::string& name) {
     return std::string(kPrefix) + name + "." + random_suffix();
 }
 
+bool is_temporary_name_for(const std::string& file_name, const std::string& name) {
+    return is_temporary_name(file_name) && file_name.size() == kPrefix.size() + name.size() + kSuffixLength + 1 &&
+           file_name.compare(kPrefix.size(), name.size(), name) == 0;
+}
+
 bool is_temporary_name(const std::string& file_name) {
     // The prefix + at least one character + "." + the suffix.
     if (file_name.size() < kPrefix.size() + kSuffixLength + 2 || !file_name.starts_with(kPrefix)) return false;

@@ -15,3 +15,5 @@ std::string temporary_name_for(const std::string& name);
 
 // Whether `file_name` (no directory) has that form.
 bool is_temporary_name(const std::string& file_name);
+// Whether it has that form for a file named `name`.
+bool is_temporary_name_for(const std::string& file_name, const std::string& name);

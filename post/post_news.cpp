@@ -1,5 +1,6 @@
 #include "post/post_news.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include "dosfs/lock_wait.h"
 #include "dosfs/program_home.h"
 #include "dosfs/replace_file.h"
+#include "dosfs/temporary_name.h"
 #include "kit/outside_text.h"
 #include "post/post_command.h"
 #include "post/post_signals.h"
@@ -173,6 +175,31 @@ bool copy_old_import(const FileReplacement& replacement, int to, OldImport& old)
     return ok;
 }
 
+// A post killed outright (SIGKILL, a power cut) leaves its new import file
+// half written beside the import file. Under the board's lock no other post
+// is writing one, so the running user's files of that name form there,
+// other than `own`, are such leftovers and go. A directory of more entries
+// than a DISP/ ever holds is looked at no further.
+void remove_killed_posts(const TrustedTarget& import, const std::string& own) {
+    constexpr int kMostEntries = 100000;
+    int fd = openat(import.dir_fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = fd < 0 ? nullptr : fdopendir(fd);
+    if (!dir) {
+        if (fd >= 0) close(fd);
+        return;
+    }
+    int seen = 0;
+    for (struct dirent* entry; seen < kMostEntries && (entry = readdir(dir)) != nullptr; ++seen) {
+        const std::string name = entry->d_name;
+        struct stat st;
+        if (name != own && is_temporary_name_for(name, import.name()) &&
+            fstatat(import.dir_fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == geteuid())
+            unlinkat(import.dir_fd(), name.c_str(), 0);
+    }
+    closedir(dir);
+}
+
 // The import file with the news after what it held, written aside and put
 // in its place by one rename, so that a post is whole or absent however the
 // process ends. A Ctrl-Z that a DOS program left at its end would hide the
@@ -189,6 +216,7 @@ void append_news(const std::string& path, const std::string& news) {
     if (!replacement.begin(path, FileReplacement::NonRegular::refuse,
                            [](const std::string& temporary) { set_post_scratch_file(temporary); }))
         end_on_file("cannot open the import file", path, errno);
+    remove_killed_posts(replacement.resolved(), name_of(replacement.temporary()));
     const int fd = replacement.file().fd();
     OldImport before;
     if (!copy_old_import(replacement, fd, before)) end_on_file("cannot read the import file", path, errno);

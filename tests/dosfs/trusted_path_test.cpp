@@ -123,6 +123,17 @@ TEST(TemporaryName, TheFormTheNextRunRemoves) {
     for (const char* name : {".varnoke-NEWS.BBS.Ab12Cd", ".varnoke-x.000000"}) {
         EXPECT_TRUE(is_temporary_name(name)) << name;
     }
+    const struct {
+        const char* file_name;
+        const char* name;
+        bool stands_for_it;
+    } for_names[] = {
+        {".varnoke-IMPORT.$$$.Ab12Cd", "IMPORT.$$$", true},
+        {".varnoke-IMPORT.$$$.Ab12Cd", "NEWS.BBS", false},
+        {".varnoke-IMPORT.$$$x.Ab12Cd", "IMPORT.$$$", false},
+        {".varnoke-IMPORT.Ab12Cd", "IMPORT.$$$", false},
+    };
+    for (const auto& c : for_names) EXPECT_EQ(is_temporary_name_for(c.file_name, c.name), c.stands_for_it) << c.file_name;
     for (const char* name : {"NEWS.BBS", ".varnoke-NEWS.BBS.Ab12C", ".varnoke-NEWS.BBS.Ab12Cd~", "..Ab12Cd",
                              ".varnoke-.Ab12Cd", ".varnoke-NEWS.BBS.Ab-2Cd", "NEWS.BBS.Ab12Cd",
                              // Another program's temporary names: not this program's to remove.

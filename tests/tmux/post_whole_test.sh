@@ -4,7 +4,8 @@
 # pipe that has not ended: the import file holds either what it held before
 # or that and the whole post, never a part of it; a signal it can catch
 # ends it with one line that says which (exit status 128 + the signal's
-# number) and leaves no file of its own.
+# number) and leaves no file of its own; what SIGKILL leaves goes with the
+# next post.
 # Run: bash tests/tmux/post_whole_test.sh <path-to-varnok> <build-dir>
 
 set -u
@@ -76,6 +77,19 @@ killed_at_each_operation() {
     pass "killed after each of $ops operations of a 4 MB post: $(tr ' ' '\n' <<<"$tally" | grep . | sort | uniq -c | sed 's/^ *//' | paste -sd, -), never a part; each catchable signal's line true"
 }
 
+# What a post killed outright leaves (its new import file, half written
+# beside the import file) goes with the next post of the same account.
+killed_outright_then_posted() {
+    cp "$TMP/before" "$BOARD/$IMPORT"
+    (env VK_KILL_UNDER="$BOARD/" VK_KILL_AFTER=20 VK_KILL_SIGNAL=9 LD_PRELOAD="$SHIM" \
+        "$POST" --board "$BOARD" "$TMP/post.txt" 2>/dev/null; exit $?) 2>/dev/null
+    [ -n "$(find "$BOARD/DISP" -name '.varnoke-IMPORT.*')" ] || fail "a post killed outright left no file to clear"
+    printf 'the next post\n' | "$POST" --board "$BOARD" || fail "the post after one killed outright failed"
+    [ -z "$(find "$BOARD/DISP" -name '.varnoke-*')" ] || fail "the next post left the killed one's file"
+    cmp -s "$BOARD/$IMPORT" <(cat "$TMP/before"; printf 'the next post\r\n') || fail "the next post: the import file is wrong"
+    pass "a post killed outright leaves its half-written file, which the next post removes"
+}
+
 signalled_while_reading() {
     local sig code
     for sig in 15 1 2; do
@@ -101,4 +115,5 @@ signalled_while_reading() {
 }
 
 killed_at_each_operation
+killed_outright_then_posted
 signalled_while_reading

@@ -149,10 +149,9 @@ uid_t board_owner(const std::string& home_directory) {
 }
 
 // Why the record in the board lock cannot be trusted, "" when it can: only
-// the running user, the board's owner or root may have written it.
-// On a board its group may write, a member's lock file (made by the member's
-// post or run before any of the owner's) is the group's: its record is
-// trusted as the owner's would be.
+// the running user, the board's owner, root or, on a board its group may
+// write, a member of that group (whose post or run made the lock file before
+// any of the owner's) may have written it.
 std::string distrust_of(const LockFile& lock, const std::string& home_directory) {
     const struct stat& st = lock.found_status();
     if (st.st_mode & S_IWOTH) return "any account could write the lock file";

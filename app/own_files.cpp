@@ -2,11 +2,14 @@
 
 #include <strings.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "dosfs/board_files.h"
 #include "dosfs/dos_path.h"
+#include "dosfs/file_error.h"
 #include "dosfs/file_identity.h"
+#include "dosfs/trusted_path.h"
 #include "run/board_lock.h"
 #include "run/run_end.h"
 
@@ -34,8 +37,14 @@ bool names_claimed_import_file(const std::string& newsletter, const std::string&
 
 }  // namespace
 
-void refuse_own_file_as_newsletter(const RunPaths& p, const std::string& newsletter) {
+void refuse_own_file_as_newsletter(const RunPaths& p, const std::string& newsletter, const TrustedTarget& file) {
     if (newsletter.empty()) return;
+    // /proc/self/fd/3 and its like name whatever the run has open there:
+    // the lock files, once the run holds them.
+    if (!file.resolved() && file.error() == file_error::process_file)
+        end_untouched(exit_code::no_configuration,
+                      "varnok: line 2 of VARNOK.CFG names " + newsletter +
+                          ", a file of the process table (/proc), not a newsletter file; nothing was touched");
     const std::string work_dir = p.work_file.find('/') == std::string::npos ? "" : directory_of(p.work_file) + "/";
     const struct {
         const char* role;

@@ -13,7 +13,7 @@
 // one of the run's own files of `paths` or the program itself (compared as
 // files, however the path spells it: through links, "./", or a case DOS
 // would match).
-void refuse_own_file_as_newsletter(const RunPaths& paths, const std::string& newsletter);
+void refuse_own_file_as_newsletter(const RunPaths& paths, const std::string& newsletter, const TrustedTarget& file);
 
 // The start of an overlong line 2 for a message: its first characters, then "...".
 std::string start_of_line(const std::string& line);

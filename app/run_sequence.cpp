@@ -67,11 +67,12 @@ std::string usage_text() {
 
 struct UnpublishedNewsReturn {
     const RunPaths& paths;
+    const TrustedTarget& newsletter;
     ~UnpublishedNewsReturn() {
         // An end of the run is already under way: a lock file that cannot be
         // written now leaves the claimed news to the next run.
         try {
-            give_back_unpublished_news(paths);
+            give_back_unpublished_news(paths, newsletter);
         } catch (const RunEnded&) {
         }
     }
@@ -117,17 +118,20 @@ void run_sequence(const std::vector<std::string>& args, bool interactive, std::s
     if (run.mode == RunMode::edit && !interactive)
         end_process(exit_code::failed, "", kNeedsTerminal);   // once, on standard error
 
-    refuse_own_file_as_newsletter(run.paths, run.configuration.newsletter);
-    notes = lock_board(run.paths, run.configuration.newsletter, run.mode, interactive);
+    // Line 2 is resolved here once: every later step uses the directory
+    // found, whatever links or names change meanwhile.
+    resolve_trusted(run.configuration.newsletter, board_link_trust(run.paths), run.newsletter_file);
+    refuse_own_file_as_newsletter(run.paths, run.configuration.newsletter, run.newsletter_file);
+    notes = lock_board(run.paths, run.newsletter_file, run.mode, interactive);
     // However the run ends from here on, news it claimed and did not
     // publish is put back where it was found, under the lock still held.
-    const UnpublishedNewsReturn give_back{run.paths};
+    const UnpublishedNewsReturn give_back{run.paths, run.newsletter_file};
     set_news_state(NewsState::pending, full_path(run.paths.import_file));
-    // From here on the newsletter is the file its path led to.
-    run.configuration.newsletter = usable_newsletter(run.paths, run.configuration.newsletter);
+    // From here on the messages name the file its path led to.
+    run.configuration.newsletter = usable_newsletter(run.newsletter_file, run.configuration.newsletter);
 
     show_opening_screens(run.date_stamp, run.quiet);
-    const int colour_scheme = probe_colour_scheme(run.configuration.newsletter);
+    const int colour_scheme = probe_colour_scheme(run.newsletter_file);
     std::optional<ByteRange> editor_pages;
     if (run.mode == RunMode::edit) editor_pages = run_page_editor(run.paths);
     const FileIdentity body_file = write_body_and_web_page(run, editor_pages, notes);

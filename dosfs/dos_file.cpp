@@ -11,6 +11,7 @@
 #include "dosfs/byte_copy.h"
 #include "dosfs/dos_path.h"
 #include "dosfs/file_error.h"
+#include "dosfs/new_file_access.h"
 #include "dosfs/text_scan.h"
 
 namespace {
@@ -44,6 +45,17 @@ bool is_other_than_regular(int dir_fd, const std::string& path) {
     return fstatat(dir_fd, path.c_str(), &st, 0) == 0 && !S_ISREG(st.st_mode);
 }
 
+// A file just created under `path` in `dir_fd` (AT_FDCWD: the path's own
+// directory) gets the access of a new file of the board.
+void give_board_access(int fd, int dir_fd, const std::string& path) {
+    int dir = dir_fd;
+    if (dir_fd == AT_FDCWD || path.find('/') != std::string::npos)
+        dir = openat(dir_fd, directory_of(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return;
+    give_new_file_access(fd, dir);   // the file stands with the mode it was created with
+    if (dir != dir_fd) ::close(dir);
+}
+
 // The descriptor for `path` in the directory `dir_fd`, or -1 with errno set
 // (file_error's own codes for a symbolic link and a file that is not
 // regular).
@@ -53,6 +65,8 @@ int open_descriptor(int dir_fd, const std::string& path, DosFile::Mode mode, uns
     if (options & DosFile::no_follow) flags |= O_NOFOLLOW;
     const bool no_wait = options & (DosFile::regular_only | DosFile::no_wait);
     if (no_wait) flags |= O_NONBLOCK;
+    struct stat st;
+    const bool creates = (flags & O_CREAT) && ((flags & O_EXCL) || fstatat(dir_fd, path.c_str(), &st, 0) != 0);
     int fd = openat(dir_fd, path.c_str(), flags, (options & DosFile::owner_only) ? 0600 : 0666);
     if (fd < 0) {
         int error = errno;
@@ -63,12 +77,12 @@ int open_descriptor(int dir_fd, const std::string& path, DosFile::Mode mode, uns
         errno = error;
         return -1;
     }
-    struct stat st;
     if ((options & DosFile::regular_only) && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
         ::close(fd);
         errno = file_error::not_regular_file;
         return -1;
     }
+    if ((options & DosFile::board_access) && creates) give_board_access(fd, dir_fd, path);
     // Reads and writes wait as usual once the file is open.
     if (no_wait) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
@@ -84,6 +98,13 @@ DosFile::~DosFile() {
 
 bool DosFile::open(const std::string& path, Mode mode, unsigned options) {
     return open_at(AT_FDCWD, resolve_dos_path(path), mode, options);
+}
+
+bool DosFile::open_in(const TrustedTarget& target, Mode mode, unsigned options) {
+    if (target.resolved()) return open_at(target.dir_fd(), target.name(), mode, options);
+    if (fd_ >= 0) close();
+    errno = target.error();
+    return false;
 }
 
 bool DosFile::open_at(int dir_fd, const std::string& name, Mode mode, unsigned options) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "dosfs/read_ahead.h"
+#include "dosfs/trusted_path.h"
 #include "dosfs/write_behind.h"
 
 class DosFile {
@@ -51,6 +52,9 @@ public:
         // so that a sync has little left to wait for; a failed write shows
         // at the next write or flush. For write and write_read.
         write_behind = 64,
+        // A file created by this open gets the owner, group and mode of a
+        // new file of the board (new_file_access.h).
+        board_access = 128,
     };
 
     DosFile() = default;
@@ -63,6 +67,9 @@ public:
     bool open(const std::string& path, Mode mode, unsigned options = plain);
     // Opens `name` in the directory open on `dir_fd`, as it is spelled.
     bool open_at(int dir_fd, const std::string& name, Mode mode, unsigned options = plain);
+    // Opens the file a resolved path leads to (errno the resolution's own
+    // error when it could not be resolved).
+    bool open_in(const TrustedTarget& target, Mode mode, unsigned options = plain);
     bool is_open() const { return fd_ >= 0; }
 
     // One line read with a limit of `limit` bytes: at most limit - 1

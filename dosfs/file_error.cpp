@@ -40,6 +40,8 @@ std::string file_error_text(int error, const std::string& path) {
             return "a symbolic link of another account is on its way, and the run follows only the links of its "
                    "own user, of root and of the board's owner";
         case file_error::cut_short: return "cut short by another program while the run was reading it";
+        case file_error::process_file:
+            return "a file of the process table (/proc), such as the run's own open files, not a file of the board";
         case ENOSPC:
             if (out_of_inodes(resolve_dos_path(path))) return std::string(std::strerror(error)) + " (no inodes left)";
             break;

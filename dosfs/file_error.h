@@ -12,6 +12,7 @@ inline constexpr int replaced = 0x10003;           // another file now has the n
 inline constexpr int untrusted_link = 0x10004;     // a symbolic link of another account on the way
 inline constexpr int line_too_long = 0x10005;      // a line longer than its limit
 inline constexpr int cut_short = 0x10006;          // cut short by another program while it was read
+inline constexpr int process_file = 0x10007;       // under /proc: a process's own files (/proc/self/fd/3, /dev/fd/3)
 }  // namespace file_error
 
 // The reason for `error` about `path`: strerror's text, the kind of file

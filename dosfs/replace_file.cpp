@@ -9,6 +9,7 @@
 #include "dosfs/dos_path.h"
 #include "dosfs/file_error.h"
 #include "dosfs/kept_attributes.h"
+#include "dosfs/new_file_access.h"
 #include "dosfs/temporary_name.h"
 
 namespace {
@@ -18,12 +19,6 @@ constexpr int kNameAttempts = 100;   // names taken already before one is free
 // A rename is atomic at once but durable only once its directory is synced;
 // a directory that cannot be synced leaves it to the kernel's write-back.
 void sync_directory(int dir_fd) { fsync(dir_fd); }
-
-mode_t new_file_mode() {
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
 
 LinkTrust default_trust(const std::string& path) {
     return trust_with_owner_of(directory_of(resolve_dos_path(path)));
@@ -37,10 +32,12 @@ bool status_of(int dir_fd, const std::string& name, struct stat& st) {
 
 }  // namespace
 
-bool rename_into_place(int fd, const std::string& file, const std::string& path, const LinkTrust& trust,
+bool rename_into_place(int fd, const std::string& file, const TrustedTarget& target,
                        const std::function<void()>& before_rename) {
-    TrustedTarget target;
-    if (!resolve_trusted(path, trust, target)) return false;
+    if (!target.resolved()) {
+        errno = target.error();
+        return false;
+    }
     struct stat own, named, old, dir;
     const bool exists = status_of(target.dir_fd(), target.name(), old);
     if (!exists && errno != ENOENT) return false;
@@ -55,7 +52,7 @@ bool rename_into_place(int fd, const std::string& file, const std::string& path,
         return false;
     }
     if (exists && !keep_attributes(target.dir_fd(), target.name(), old, fd)) return false;
-    if (!exists && fchmod(fd, new_file_mode()) != 0) return false;
+    if (!exists && !give_new_file_access(fd, target.dir_fd())) return false;
     if (fsync(fd) != 0) return false;
     if (before_rename) before_rename();
     if (renameat(AT_FDCWD, file.c_str(), target.dir_fd(), target.name().c_str()) != 0) return false;
@@ -69,6 +66,20 @@ bool FileReplacement::begin(const std::string& path, NonRegular non_regular, con
                             std::optional<LinkTrust> trust) {
     abandon();
     if (!resolve_trusted(path, trust ? *trust : default_trust(path), target_)) return false;
+    return begin_resolved(non_regular, notice);
+}
+
+bool FileReplacement::begin(const TrustedTarget& target, NonRegular non_regular, const TemporaryNotice& notice) {
+    abandon();
+    target_ = target.duplicate();
+    if (!target_.resolved()) {
+        errno = target_.error();
+        return false;
+    }
+    return begin_resolved(non_regular, notice);
+}
+
+bool FileReplacement::begin_resolved(NonRegular non_regular, const TemporaryNotice& notice) {
     old_exists_ = status_of(target_.dir_fd(), target_.name(), old_);
     if (!old_exists_ && errno != ENOENT) return false;
     if (old_exists_ && S_ISLNK(old_.st_mode)) {
@@ -115,7 +126,7 @@ bool FileReplacement::seal() {
     }
     int fd = file_.fd();
     bool ok = old_exists_ ? keep_attributes(target_.dir_fd(), target_.name(), old_, fd)
-                          : fchmod(fd, new_file_mode()) == 0;
+                          : give_new_file_access(fd, target_.dir_fd());
     ok = ok && file_.flush(true);
     if (!ok) {
         int saved = errno;

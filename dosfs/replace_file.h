@@ -6,7 +6,8 @@
 // directory (a rename across file systems would fail) and written through
 // the descriptor that created it; it is flushed and synced, gets what the
 // old file had (owner and group as far as the run may set them, mode,
-// access control lists, extended attributes: kept_attributes.h), and is
+// access control lists, extended attributes: kept_attributes.h; where there
+// was none, what new_file_access.h gives a new file), and is
 // renamed over the target; then the directory is synced so that the rename
 // itself survives a power cut. A symbolic link keeps pointing where it did
 // and its target is the file replaced, but only a link of a trusted account
@@ -44,6 +45,9 @@ public:
     // untrusted_link for a link not followed (resolved() names it).
     bool begin(const std::string& path, NonRegular non_regular, const TemporaryNotice& notice = {},
                std::optional<LinkTrust> trust = {});
+    // The same for a file whose path is resolved already (a failed
+    // resolution gives its own error).
+    bool begin(const TrustedTarget& target, NonRegular non_regular, const TemporaryNotice& notice = {});
 
     // Where the new content is written.
     DosFile& file() { return file_; }
@@ -69,6 +73,7 @@ public:
     void abandon();
 
 private:
+    bool begin_resolved(NonRegular non_regular, const TemporaryNotice& notice);
     bool make_temporary(const TemporaryNotice& notice);
 
     DosFile file_;
@@ -83,14 +88,14 @@ private:
 
 // The one-pass way, where the new content is a complete file already (the
 // run's work file): the file open on `fd` under the name `file` takes the
-// place of `path` itself, by a rename. That is done only where it can be:
-// `file` is a regular file of one name, still the file open on `fd`, on the
-// file system of the target's directory, and the target is a regular file
-// of one name, or missing. Links on the way to `path` are followed as
-// `trust` allows. The file first gets what the old one had and is synced;
+// place of the file `target` resolves to, by a rename. That is done only
+// where it can be: `file` is a regular file of one name, still the file
+// open on `fd`, on the file system of the target's directory, and the
+// target is a regular file of one name, or missing. The file first gets
+// what the old one had and is synced;
 // `before_rename` runs just before the rename, and the directory is synced
 // after it. False, with errno set and the target as it was, where it
 // cannot: the temporary-file way is then the one to take (errno EXDEV), or
-// none (file_error::untrusted_link).
-bool rename_into_place(int fd, const std::string& file, const std::string& path, const LinkTrust& trust,
+// none (the target's own error when its path could not be resolved).
+bool rename_into_place(int fd, const std::string& file, const TrustedTarget& target,
                        const std::function<void()>& before_rename = {});

@@ -5,10 +5,12 @@
 
 #include <cctype>
 #include <ctime>
+#include <string_view>
 
 namespace {
 
 constexpr size_t kSuffixLength = 6;
+constexpr std::string_view kPrefix = ".varnoke-";
 
 // Six letters or digits, as mkstemp would choose them.
 std::string random_suffix() {
@@ -25,11 +27,18 @@ std::string random_suffix() {
 
 }  // namespace
 
-std::string temporary_name_for(const std::string& name) { return "." + name + "." + random_suffix(); }
+std::string temporary_name_for(const std::string& name) {
+    return std::string(kPrefix) + name + "." + random_suffix();
+}
+
+bool is_temporary_name_for(const std::string& file_name, const std::string& name) {
+    return is_temporary_name(file_name) && file_name.size() == kPrefix.size() + name.size() + kSuffixLength + 1 &&
+           file_name.compare(kPrefix.size(), name.size(), name) == 0;
+}
 
 bool is_temporary_name(const std::string& file_name) {
-    // "." + at least one character + "." + the suffix.
-    if (file_name.size() < kSuffixLength + 3 || file_name[0] != '.') return false;
+    // The prefix + at least one character + "." + the suffix.
+    if (file_name.size() < kPrefix.size() + kSuffixLength + 2 || !file_name.starts_with(kPrefix)) return false;
     const size_t dot = file_name.size() - kSuffixLength - 1;
     if (file_name[dot] != '.' || file_name.find('/') != std::string::npos) return false;
     for (size_t i = dot + 1; i < file_name.size(); ++i)

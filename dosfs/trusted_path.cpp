@@ -1,7 +1,9 @@
 #include "dosfs/trusted_path.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,6 +36,11 @@ void take_fd(int& into, int fd) {
     into = fd;
 }
 
+bool in_process_table(int dir) {
+    struct statfs fs;
+    return fstatfs(dir, &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
+}
+
 }  // namespace
 
 bool LinkTrust::trusts(uid_t owner) const { return owner == geteuid() || owner == 0 || owner == board_owner; }
@@ -51,12 +58,32 @@ TrustedTarget& TrustedTarget::operator=(TrustedTarget&& other) noexcept {
     if (this != &other) {
         close();
         dir_fd_ = std::exchange(other.dir_fd_, -1);
+        error_ = other.error_;
         name_ = std::move(other.name_);
         where_ = std::move(other.where_);
         refused_link_ = std::move(other.refused_link_);
         refused_owner_ = other.refused_owner_;
     }
     return *this;
+}
+
+FileIdentity TrustedTarget::identity() const {
+    struct stat st;
+    if (dir_fd_ < 0 || fstatat(dir_fd_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {};
+    return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+}
+
+FileIdentity TrustedTarget::directory_identity() const { return identity_of(dir_fd_); }
+
+TrustedTarget TrustedTarget::duplicate() const {
+    TrustedTarget copy;
+    copy.dir_fd_ = dir_fd_ < 0 ? -1 : fcntl(dir_fd_, F_DUPFD_CLOEXEC, 0);
+    copy.error_ = dir_fd_ >= 0 && copy.dir_fd_ < 0 ? errno : error_;
+    copy.name_ = name_;
+    copy.where_ = where_;
+    copy.refused_link_ = refused_link_;
+    copy.refused_owner_ = refused_owner_;
+    return copy;
 }
 
 void TrustedTarget::close() {
@@ -78,10 +105,12 @@ bool resolve_trusted(const std::string& path, const LinkTrust& trust, TrustedTar
     int links = 0;
     const auto fail = [&](int error) {
         if (dir >= 0) ::close(dir);
+        out.error_ = error;
         errno = error;
         return false;
     };
     if (dir < 0) return fail(errno);
+    if (in_process_table(dir)) return fail(file_error::process_file);
     std::string name = ".";
     while (!parts.empty()) {
         std::string part = parts.front();
@@ -124,6 +153,7 @@ bool resolve_trusted(const std::string& path, const LinkTrust& trust, TrustedTar
         int next = openat(dir, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (next < 0) return fail(errno);
         take_fd(dir, next);
+        if (in_process_table(dir)) return fail(file_error::process_file);
         where += part + "/";
         name = ".";
     }
@@ -131,6 +161,7 @@ bool resolve_trusted(const std::string& path, const LinkTrust& trust, TrustedTar
     int readable = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (readable >= 0) take_fd(dir, readable);
     out.dir_fd_ = dir;
+    out.error_ = 0;
     out.name_ = name;
     out.where_ = where;
     return true;

@@ -66,10 +66,10 @@ void write_new_page(DosFile& body, CheckedOutput& work, int colour_scheme, const
 // Import mode never prompts: a missing newsletter is created empty. One that
 // cannot be opened at all ends the run before anything is lost: the old
 // newsletter, the import file with the news and the web page stay as they are.
-void open_newsletter_for_import(DosFile& source, const std::string& path) {
+void open_newsletter_for_import(DosFile& source, const TrustedTarget& newsletter, const std::string& path) {
     errno = 0;
-    if (!source.open(path, DosFile::Mode::append_read,
-                     DosFile::regular_only | DosFile::no_follow | DosFile::read_ahead))
+    if (!source.open_in(newsletter, DosFile::Mode::append_read,
+                     DosFile::regular_only | DosFile::no_follow | DosFile::read_ahead | DosFile::board_access))
         end_on_file_failure(exit_code::failed, "open", kNewsletterRole, path, errno);
 }
 
@@ -78,13 +78,13 @@ void open_newsletter_for_import(DosFile& source, const std::string& path) {
 bool open_earlier_pages(const RunValues& run, DosFile& source, DosFile& work) {
     const std::string& path = run.configuration.newsletter;
     if (run.mode == RunMode::import) {
-        open_newsletter_for_import(source, path);
+        open_newsletter_for_import(source, run.newsletter_file, path);
         return true;
     }
     if (run.configuration.page_limit == 0) return true;
     // A quit at a prompt closes the work file before deleting it.
     OpenFileGuard guard(work);
-    return choose_earlier_pages_source(source, path, run.quiet);
+    return choose_earlier_pages_source(source, run.newsletter_file, path, run.quiet);
 }
 
 void end_for_unreadable_work_file(const RunPaths& p, int error) {
@@ -114,17 +114,19 @@ std::string other_names_note(const FileReplacement& newsletter, const std::strin
 // board's lock record says that the news is being published, so that a run
 // killed after the rename is not published again by the next one.
 // Gives the line for standard error of a newsletter of several names, or "".
-std::string replace_newsletter(const RunPaths& p, const std::string& newsletter_path, DosFile& work) {
+std::string replace_newsletter(const RunValues& run, DosFile& work) {
+    const RunPaths& p = run.paths;
+    const TrustedTarget& target = run.newsletter_file;
+    const std::string& newsletter_path = run.configuration.newsletter;
     // On the newsletter's own file system the work file itself becomes the
     // newsletter, in one pass over the news; elsewhere, or should that fail,
     // it is copied.
     const auto record = [&] {
         set_news_state(NewsState::publishing);
-        record_publishing(p, newsletter_path, identity_of(work.fd()));
+        record_publishing(p, target, identity_of(work.fd()));
     };
-    const LinkTrust trust = board_link_trust(p);
     errno = 0;
-    if (rename_into_place(work.fd(), resolve_dos_path(p.work_file), newsletter_path, trust, record)) {
+    if (rename_into_place(work.fd(), resolve_dos_path(p.work_file), target, record)) {
         set_news_state(NewsState::published);
         return "";
     }
@@ -134,7 +136,7 @@ std::string replace_newsletter(const RunPaths& p, const std::string& newsletter_
     if (lseek(work.fd(), 0, SEEK_SET) != 0) end_for_unreadable_work_file(p, errno);
     FileReplacement newsletter;
     errno = 0;
-    if (!newsletter.begin(newsletter_path, FileReplacement::NonRegular::refuse, record_temporary_file, trust))
+    if (!newsletter.begin(target, FileReplacement::NonRegular::refuse, record_temporary_file))
         end_on_file_failure(exit_code::failed, "write", kNewsletterRole, newsletter_path, errno);
     CheckedOutput out(newsletter.file(), exit_code::failed, kNewsletterRole, newsletter_path);
     // The work file is this run's own DOS text: every line end is CR LF,
@@ -143,7 +145,7 @@ std::string replace_newsletter(const RunPaths& p, const std::string& newsletter_
     errno = 0;
     if (!copy_bytes(work.fd(), newsletter.file().fd()) || !newsletter.seal()) out.fail(errno);
     set_news_state(NewsState::publishing);
-    record_publishing(p, newsletter_path, identity_of(newsletter.file().fd()));
+    record_publishing(p, target, identity_of(newsletter.file().fd()));
     errno = 0;
     if (!newsletter.commit()) out.fail(errno);
     set_news_state(NewsState::published);
@@ -176,7 +178,7 @@ std::string assemble_newsletter(const RunValues& run, int colour_scheme, const F
     errno = 0;
     if (!work.flush()) work_out.fail(errno);
 
-    const std::string notes = replace_newsletter(p, run.configuration.newsletter, work);
+    const std::string notes = replace_newsletter(run, work);
     work.close();
     remove_dos_file(p.body_file);
     remove_claimed_news();

@@ -9,9 +9,9 @@ constexpr size_t kProbeLineLimit = 132;   // 131 characters a read
 // Every page carries its scheme's code on its second line, the presents
 // line; the newest page comes first, so the file's second line tells which
 // scheme the previous run used.
-int probe_colour_scheme(const std::string& newsletter_path) {
+int probe_colour_scheme(const TrustedTarget& newsletter) {
     DosFile file;
-    if (!file.open(newsletter_path, DosFile::Mode::read, DosFile::regular_only | DosFile::no_follow)) return 0;
+    if (!file.open_in(newsletter, DosFile::Mode::read, DosFile::regular_only | DosFile::no_follow)) return 0;
     std::string line, tested;
     for (int i = 0; i < 2 && file.read_line(line, kProbeLineLimit); ++i) tested = line;
     int scheme = 0;

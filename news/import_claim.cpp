@@ -102,8 +102,8 @@ void remove_claimed_news() {
     for (const std::string& path : claimed_import_files()) remove_dos_file(path);
 }
 
-void give_back_unpublished_news(const RunPaths& paths) {
-    if (news_published()) return;
+void give_back_unpublished_news(const RunPaths& paths, const TrustedTarget& newsletter) {
+    if (news_published(newsletter)) return;
     std::vector<std::string> claimed = claimed_import_files();
     std::erase_if(claimed, [](const std::string& path) { return !exists(path); });
     if (claimed.size() != 1) return;

@@ -31,4 +31,4 @@ void remove_claimed_news();
 // to DISP/IMPORT.$$$ when no new one has been made since, so that the board
 // looks as the run found it; otherwise the claimed files stay for the next
 // run. Nothing once the news is published.
-void give_back_unpublished_news(const RunPaths& paths);
+void give_back_unpublished_news(const RunPaths& paths, const TrustedTarget& newsletter);

@@ -14,14 +14,11 @@ namespace {
 constexpr const char* kCannotUse = "the newsletter file cannot be used at";
 }
 
-std::string usable_newsletter(const RunPaths& paths, const std::string& path) {
+std::string usable_newsletter(const TrustedTarget& target, const std::string& path) {
     if (path.empty()) return path;
-    TrustedTarget target;
-    if (!resolve_trusted(path, board_link_trust(paths), target)) {
-        // (errno kept first: the link's text is made with calls that set it.)
-        const int error = errno;
-        if (error != file_error::untrusted_link) return path;   // the later steps say what is missing
-        end_untouched(exit_code::failed, file_diagnostic(kCannotUse, path, error) + " (" +
+    if (!target.resolved()) {
+        if (target.error() != file_error::untrusted_link) return path;   // the later steps say what is missing
+        end_untouched(exit_code::failed, file_diagnostic(kCannotUse, path, target.error()) + " (" +
                                              refused_link_text(target) + "); the link is left as it is");
     }
     struct stat st;

@@ -9,8 +9,8 @@
 
 #include "run/run_values.h"
 
-// The newsletter file that `path` leads to, as a path without links of its
-// own to follow. Ends the run, before anything is written, when a link of
-// another account is in the way (the link is left as it is) or when the
-// file is not regular.
-std::string usable_newsletter(const RunPaths& paths, const std::string& path);
+// The newsletter file that line 2, `path`, resolved to (`file`), as a path
+// without links of its own to follow, for the messages. Ends the run,
+// before anything is written, when a link of another account was in the
+// way (the link is left as it is) or when the file is not regular.
+std::string usable_newsletter(const TrustedTarget& file, const std::string& path);

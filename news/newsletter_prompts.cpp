@@ -40,9 +40,10 @@ char ask_yes_no() {
 }
 
 // The operator's Y empties the file at once, before the new one exists.
-void empty_newsletter(const std::string& path) {
+void empty_newsletter(const TrustedTarget& newsletter, const std::string& path) {
     DosFile file;
-    if (file.open(path, DosFile::Mode::write, DosFile::regular_only | DosFile::no_follow)) {
+    if (file.open_in(newsletter, DosFile::Mode::write,
+                     DosFile::regular_only | DosFile::no_follow | DosFile::board_access)) {
         errno = 0;
         if (!file.close()) end_on_file_failure(exit_code::failed, "empty", "the newsletter file", path, errno);
         return;
@@ -50,17 +51,16 @@ void empty_newsletter(const std::string& path) {
     // A missing file that cannot be created leads to the create prompt; one
     // that exists and cannot be emptied would keep the pages asked away.
     int error = errno;
-    struct stat st;
-    if (stat(resolve_dos_path(path).c_str(), &st) == 0)
+    if (newsletter.identity().known())
         end_on_file_failure(exit_code::failed, "empty", "the newsletter file", path, error);
 }
 
-void ask_delete_previous(const std::string& path, bool quiet) {
+void ask_delete_previous(const TrustedTarget& newsletter, const std::string& path, bool quiet) {
     open_prompt_box(kPromptAttr, 9, 13);
     window_puts(kDeleteOption);
     window_puts(kDeleteQuestion);
     if (!quiet) play_falling_sweep();
-    if (ask_yes_no() == 'Y') empty_newsletter(path);
+    if (ask_yes_no() == 'Y') empty_newsletter(newsletter, path);
     window_puts("\n");
     close_window();
 }
@@ -83,11 +83,12 @@ void ask_create_new(const std::string& path) {
 
 }  // namespace
 
-bool choose_earlier_pages_source(DosFile& source, const std::string& newsletter_path, bool quiet) {
-    ask_delete_previous(newsletter_path, quiet);
-    if (source.open(newsletter_path, DosFile::Mode::read,
-                    DosFile::regular_only | DosFile::no_follow | DosFile::read_ahead))
+bool choose_earlier_pages_source(DosFile& source, const TrustedTarget& newsletter, const std::string& path,
+                                 bool quiet) {
+    ask_delete_previous(newsletter, path, quiet);
+    if (source.open_in(newsletter, DosFile::Mode::read,
+                       DosFile::regular_only | DosFile::no_follow | DosFile::read_ahead))
         return true;
-    ask_create_new(newsletter_path);
+    ask_create_new(path);
     return false;
 }

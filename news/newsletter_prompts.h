@@ -10,4 +10,6 @@
 // opened. Returns true with `source` open on the old newsletter (empty after
 // a delete), or false when the operator agreed to start a new one. Ends the
 // run when the operator declines to create one.
-bool choose_earlier_pages_source(DosFile& source, const std::string& newsletter_path, bool quiet);
+// `newsletter` is the resolved file, `path` its name for the messages.
+bool choose_earlier_pages_source(DosFile& source, const TrustedTarget& newsletter, const std::string& path,
+                                 bool quiet);

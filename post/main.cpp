@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "post/post_news.h"
+#include "post/post_signals.h"
 
 int main(int argc, char** argv) {
+    arm_post_signals();
     std::vector<std::string> args(argv, argv + argc);
     try {
         PostOutcome outcome = run_post(args, STDIN_FILENO);

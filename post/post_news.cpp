@@ -1,5 +1,6 @@
 #include "post/post_news.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,16 +10,20 @@
 #include <optional>
 
 #include "dosfs/board_files.h"
+#include "dosfs/byte_copy.h"
 #include "dosfs/dos_file.h"
 #include "dosfs/dos_path.h"
 #include "dosfs/file_error.h"
 #include "dosfs/lock_file.h"
 #include "dosfs/lock_wait.h"
 #include "dosfs/program_home.h"
+#include "dosfs/replace_file.h"
+#include "dosfs/temporary_name.h"
 #include "ftn/id_record.h"
 #include "kit/outside_text.h"
 #include "post/echomail_news.h"
 #include "post/post_command.h"
+#include "post/post_signals.h"
 
 #ifndef VARNOKE_VERSION
 #error "VARNOKE_VERSION is set by the build from the project's version"
@@ -139,41 +144,90 @@ std::optional<char> last_byte(int fd, off_t size) {
     return c;
 }
 
-// A post as root (from cron, say) leaves an import file of root's to the
-// owner and group of its directory, as a run does the lock files: root's
-// file would stop the board owner's posts, and a companion program's,
-// until the next run took the news.
-void leave_to_directory_owner(int fd, const struct stat& file, const std::string& path) {
-    struct stat dir;
-    if (geteuid() != 0 || file.st_uid != 0 || stat(directory_of(resolve_dos_path(path)).c_str(), &dir) != 0 ||
-        dir.st_uid == 0)
-        return;
-    if (fchown(fd, dir.st_uid, dir.st_gid) != 0) return;   // the post stands; the file stays root's
+// What the import file held, as the post goes on from it.
+struct OldImport {
+    off_t kept = 0;                 // its bytes the new file keeps: all but a last Ctrl-Z
+    std::optional<char> last;       // the last of those
+};
+
+// The import file as it stands, copied byte for byte to the start of the
+// new one open on `to` (a missing one is empty). False, errno set, when it
+// cannot be read.
+bool copy_old_import(const FileReplacement& replacement, int to, OldImport& old) {
+    const TrustedTarget& target = replacement.resolved();
+    int from = openat(target.dir_fd(), target.name().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (from < 0) return errno == ENOENT;
+    struct stat st;
+    errno = 0;
+    bool ok = fstat(from, &st) == 0 && S_ISREG(st.st_mode) && copy_bytes(from, to) && fstat(to, &st) == 0;
+    const int error = ok ? 0 : errno ? errno : file_error::not_regular_file;
+    if (ok) {
+        old.kept = st.st_size;
+        old.last = last_byte(from, old.kept);
+        if (old.last == kCtrlZ) old.last = last_byte(from, --old.kept);
+    }
+    close(from);
+    errno = error;
+    return ok;
 }
 
-// Appends the news to the import file. A Ctrl-Z that a DOS program left at
-// its end would hide the post from the run, so it goes; a last line
-// without its line end gets one, so the post starts a line of its own. A
-// write that fails takes the file back to what it held.
-void append_news(const std::string& path, const std::string& news) {
-    DosFile file;
-    if (!file.open(path, DosFile::Mode::append_read, DosFile::no_follow | DosFile::regular_only))
-        end_on_file("cannot open the import file", path, errno);
-    struct stat st;
-    if (fstat(file.fd(), &st) != 0) end_on_file("cannot read the import file", path, errno);
-    leave_to_directory_owner(file.fd(), st, path);
-    off_t size = st.st_size;
-    if (last_byte(file.fd(), size) == kCtrlZ && ftruncate(file.fd(), size - 1) == 0) --size;
-    const std::optional<char> last = last_byte(file.fd(), size);
-    const bool joins = last && *last != '\n';
-    errno = 0;
-    if (!file.write(joins ? "\n" + news : news) || !file.flush(true)) {
-        int error = errno;
-        if (ftruncate(file.fd(), size) != 0) error = errno;
-        file.close();
-        end_on_file("cannot write the import file", path, error);
+// A post killed outright (SIGKILL, a power cut) leaves its new import file
+// half written beside the import file. Under the board's lock no other post
+// is writing one, so the running user's files of that name form there,
+// other than `own`, are such leftovers and go. A directory of more entries
+// than a DISP/ ever holds is looked at no further.
+void remove_killed_posts(const TrustedTarget& import, const std::string& own) {
+    constexpr int kMostEntries = 100000;
+    int fd = openat(import.dir_fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = fd < 0 ? nullptr : fdopendir(fd);
+    if (!dir) {
+        if (fd >= 0) close(fd);
+        return;
     }
-    if (!file.close()) end_on_file("cannot write the import file", path, errno);
+    int seen = 0;
+    for (struct dirent* entry; seen < kMostEntries && (entry = readdir(dir)) != nullptr; ++seen) {
+        const std::string name = entry->d_name;
+        struct stat st;
+        if (name != own && is_temporary_name_for(name, import.name()) &&
+            fstatat(import.dir_fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == geteuid())
+            unlinkat(import.dir_fd(), name.c_str(), 0);
+    }
+    closedir(dir);
+}
+
+// The import file with the news after what it held, written aside and put
+// in its place by one rename, so that a post is whole or absent however the
+// process ends. A Ctrl-Z that a DOS program left at its end would hide the
+// post from the run, so it goes; a last line without its line end gets
+// one, so the post starts a line of its own. A new import file gets the
+// access of a new file of the board, a replaced one what the old one had.
+void append_news(const std::string& path, const std::string& news) {
+    struct stat st;
+    // The import file is never written through a link, whoever made it.
+    if (lstat(resolve_dos_path(path).c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        end_on_file("cannot open the import file", path,
+                    S_ISLNK(st.st_mode) ? file_error::symbolic_link : file_error::not_regular_file);
+    FileReplacement replacement;
+    if (!replacement.begin(path, FileReplacement::NonRegular::refuse,
+                           [](const std::string& temporary) { set_post_scratch_file(temporary); }))
+        end_on_file("cannot open the import file", path, errno);
+    remove_killed_posts(replacement.resolved(), name_of(replacement.temporary()));
+    const int fd = replacement.file().fd();
+    OldImport before;
+    if (!copy_old_import(replacement, fd, before)) end_on_file("cannot read the import file", path, errno);
+    const bool joins = before.last && *before.last != '\n';
+    errno = 0;
+    if (ftruncate(fd, before.kept) != 0 || lseek(fd, before.kept, SEEK_SET) != before.kept ||
+        !replacement.file().write(joins ? "\n" + news : news) ||
+        !replacement.seal())
+        end_on_file("cannot write the import file", path, errno ? errno : EIO);
+    const PostSignalsHeld held;
+    errno = 0;
+    const bool posted = replacement.commit();
+    set_post_scratch_file("");
+    if (!posted) end_on_file("cannot write the import file", path, errno ? errno : EIO);
+    set_posted();
 }
 
 // The messages of the echo that the board has not taken yet, posted and

@@ -1,6 +1,8 @@
 // varnok-post's work: the news of a file or of standard input, in CP437,
 // appended to the board's import file while the board's lock is held, so
-// that a post never lands in the middle of a run.
+// that a post never lands in the middle of a run. The import file with the
+// news is written aside and renamed into place, so that a post killed at
+// any moment is whole or absent (post_signals.h says which).
 #pragma once
 
 #include <string>

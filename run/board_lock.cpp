@@ -149,17 +149,22 @@ uid_t board_owner(const std::string& home_directory) {
 }
 
 // Why the record in the board lock cannot be trusted, "" when it can: only
-// the running user, the board's owner or root may have written it.
+// the running user, the board's owner, root or, on a board its group may
+// write, a member of that group (whose post or run made the lock file before
+// any of the owner's) may have written it.
 std::string distrust_of(const LockFile& lock, const std::string& home_directory) {
     const struct stat& st = lock.found_status();
-    if (st.st_uid != geteuid() && st.st_uid != board_owner(home_directory) && st.st_uid != 0)
-        return "the lock file belongs to uid " + std::to_string(st.st_uid) +
-               ", neither the running user nor the board's owner";
     if (st.st_mode & S_IWOTH) return "any account could write the lock file";
     struct stat dir;
-    if ((st.st_mode & S_IWGRP) && (stat(home_or_current(home_directory).c_str(), &dir) != 0 ||
-                                   !(dir.st_mode & S_IWGRP) || dir.st_gid != st.st_gid))
+    const bool group_may_write_board = stat(home_or_current(home_directory).c_str(), &dir) == 0 &&
+                                       (dir.st_mode & S_IWGRP) && !(dir.st_mode & S_IWOTH) &&
+                                       dir.st_gid == st.st_gid;
+    if ((st.st_mode & S_IWGRP) && !group_may_write_board)
         return "the lock file's group could write it, but may not write the board";
+    const bool of_board_group = (st.st_mode & S_IWGRP) && group_may_write_board;
+    if (st.st_uid != geteuid() && st.st_uid != board_owner(home_directory) && st.st_uid != 0 && !of_board_group)
+        return "the lock file belongs to uid " + std::to_string(st.st_uid) +
+               ", neither the running user nor the board's owner";
     return "";
 }
 
@@ -170,6 +175,11 @@ struct NamedFile {
     long long size = -1;      // -1: any size
     long long changed = -1;   // status change time in ns, -1: any; tells a new file of a reused inode
     std::string path;
+    // A temporary file: removed only when it belongs to whoever wrote the
+    // record (the lock file's owner) or to the running user, never to a
+    // third account that shares the directory.
+    bool writers_only = false;
+    uid_t writer = 0;
 };
 
 long long changed_ns(const struct stat& st) {
@@ -182,6 +192,7 @@ bool same_file(const NamedFile& f) {
     if (f.identity.known() && !(FileIdentity{static_cast<unsigned long long>(st.st_dev),
                                              static_cast<unsigned long long>(st.st_ino)} == f.identity))
         return false;
+    if (f.writers_only && st.st_uid != f.writer && st.st_uid != geteuid()) return false;
     if (f.changed >= 0 && f.changed != changed_ns(st)) return false;
     return f.size < 0 || f.size == static_cast<long long>(st.st_size);
 }
@@ -240,8 +251,8 @@ FileIdentity trusted_directory_of(const RunPaths& paths, const std::string& path
 // What a run that was killed left in the record, done now: its temporary
 // files go; when its new newsletter is in place, so do the files of the
 // news it published. Gives the line that tells so, or "".
-std::string complete_killed_run(const std::string& record, const RunPaths& paths, const std::string& newsletter,
-                                std::vector<std::string>& claimed) {
+std::string complete_killed_run(const std::string& record, uid_t writer, const RunPaths& paths,
+                                const TrustedTarget& newsletter, std::vector<std::string>& claimed) {
     std::vector<NamedFile> temporaries, published_files;
     FileIdentity published_as;
     bool publishing = false;
@@ -250,22 +261,23 @@ std::string complete_killed_run(const std::string& record, const RunPaths& paths
         std::vector<std::string> f = split(lines[i], '\t');
         if (f.size() < 2) continue;
         if (f[0] == "temporary" && is_run_scratch_file(paths, newsletter, rest_of(f, 1)))
-            temporaries.push_back({{}, -1, -1, rest_of(f, 1)});
+            temporaries.push_back({{}, -1, -1, rest_of(f, 1), true, writer});
         if (f[0] == "publish") {
             publishing = true;
             published_as = named_file_of(f).identity;
         }
         if (f[0] == "remove") {
             NamedFile file = named_file_of(f);
-            if (is_run_file(paths, file.path) || is_run_scratch_file(paths, newsletter, file.path))
-                published_files.push_back(file);
+            file.writers_only = !is_run_file(paths, file.path);
+            file.writer = writer;
+            if (!file.writers_only || is_run_scratch_file(paths, newsletter, file.path)) published_files.push_back(file);
         }
         if (f[0] == "claimed") claimed.push_back(rest_of(f, 1));
     }
     for (const NamedFile& t : temporaries) remove_if_same(t);
     // The rename is the moment of publishing: the newsletter is the new file
     // exactly when it has the identity the record gives.
-    if (!publishing || !published_as.known() || !(identity_of(newsletter) == published_as)) return "";
+    if (!publishing || !published_as.known() || !(newsletter.identity() == published_as)) return "";
     for (const NamedFile& f : published_files) remove_if_same(f);
     claimed.clear();
     Holder h = holder_of(record);
@@ -285,19 +297,19 @@ std::string lock_path_beside(const std::string& file, const char* name) {
 
 LinkTrust board_link_trust(const RunPaths& paths) { return {board_owner(paths.home_directory)}; }
 
-bool is_run_scratch_file(const RunPaths& paths, const std::string& newsletter, const std::string& path) {
+bool is_run_scratch_file(const RunPaths& paths, const TrustedTarget& newsletter, const std::string& path) {
     if (!is_temporary_name(name_of(path))) return false;
     const FileIdentity dir = identity_of(directory_of(path));
     if (!dir.known()) return false;
     for (const FileIdentity& used :
-         {trusted_directory_of(paths, newsletter), trusted_directory_of(paths, paths.web_page),
+         {newsletter.directory_identity(), trusted_directory_of(paths, paths.web_page),
           directory_identity(paths.import_file), directory_identity(paths.body_file),
           directory_identity(paths.work_file)})
         if (used == dir) return true;
     return false;
 }
 
-std::string lock_board(const RunPaths& paths, const std::string& newsletter, RunMode mode, bool on_terminal) {
+std::string lock_board(const RunPaths& paths, const TrustedTarget& newsletter, RunMode mode, bool on_terminal) {
     RunState& run = the_run();
     const std::optional<double> checked_wait = lock_wait_seconds();
     if (!checked_wait) end_untouched(exit_code::failed, "varnok: " + lock_wait_problem());
@@ -313,7 +325,7 @@ std::string lock_board(const RunPaths& paths, const std::string& newsletter, Run
     std::string notes;
     std::vector<std::string> claimed;
     if (distrust.empty())
-        notes = complete_killed_run(record, paths, newsletter, claimed);
+        notes = complete_killed_run(record, run.board_lock.found_status().st_uid, paths, newsletter, claimed);
     else if (!record.empty())
         notes = "varnok: the record in " + full_path(board_lock) + " is ignored: " + distrust + "\n";
     run.lock_holder = holder_line(paths.home_directory, mode);
@@ -346,10 +358,10 @@ void record_temporary_file(const std::string& path) {
     write_record(false);
 }
 
-void record_publishing(const RunPaths& paths, const std::string& newsletter, const FileIdentity& new_newsletter) {
+void record_publishing(const RunPaths& paths, const TrustedTarget& newsletter, const FileIdentity& new_newsletter) {
     RunState& run = the_run();
     if (!run.board_lock.is_open()) return;
-    run.lock_records.push_back(record_of("publish", new_newsletter, -1, -1, full_path(newsletter)));
+    run.lock_records.push_back(record_of("publish", new_newsletter, -1, -1, full_path(newsletter.path())));
     // Only the import files the run claimed: DISP/IMPORT.$$$ itself now
     // holds news posted since, which is the next run's.
     std::vector<std::string> files = claimed_import_files();
@@ -393,11 +405,10 @@ void forget_claimed_import_file(const std::string& path) {
     write_record(false);
 }
 
-bool news_published() {
-    for (const std::string& line : the_run().lock_records) {
-        if (!line.starts_with("publish\t")) continue;
-        NamedFile newsletter = named_file_of(split(line, '\t'));
-        if (identity_of(newsletter.path) == newsletter.identity) return true;
-    }
+bool news_published(const TrustedTarget& newsletter) {
+    const FileIdentity now = newsletter.identity();
+    for (const std::string& line : the_run().lock_records)
+        if (line.starts_with("publish\t") && now.known() && named_file_of(split(line, '\t')).identity == now)
+            return true;
     return false;
 }

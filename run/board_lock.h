@@ -26,12 +26,15 @@
 // Other kinds of line are passed over by this code, so another kind can be
 // added for a further scratch file. The next run trusts a record only when
 // the lock file belongs to the running user, to the board's owner (the
-// owner of the home directory) or to root and no one else could have
-// written it; otherwise it says so on standard error and ignores it. Even
-// then a path is acted on only when it is one of the run's own:
+// owner of the home directory), to root or, on a board its group may write,
+// to a member of that group (whose post or run made it first), and no one
+// else could have written it; otherwise it says so on standard error and
+// ignores it. Even then a path is acted on only when it is one of the run's
+// own:
 //   - "temporary": a name of the temporary-name form (dosfs/temporary_name.h)
 //     in a directory the run uses (is_run_scratch_file below): it is
-//     removed, when it is a regular file and no link;
+//     removed, when it is a regular file and no link, of the lock file's
+//     owner (who wrote the record) or of the running user;
 //   - "remove": the run's import, body or work file, or a scratch file as
 //     above, and only while it is still the very file recorded (device,
 //     inode, size and change time);
@@ -57,7 +60,7 @@ inline constexpr const char* kWorkLockName = "NEWS.LCK";
 // is no usable wait or a lock file cannot be used (exit_code::failed), or a
 // lock is held by another process past the wait (exit_code::board_busy). On a
 // terminal (`on_terminal`) a run that waits shows what it waits for.
-std::string lock_board(const RunPaths& paths, const std::string& newsletter, RunMode mode, bool on_terminal);
+std::string lock_board(const RunPaths& paths, const TrustedTarget& newsletter, RunMode mode, bool on_terminal);
 
 // Gives both locks back.
 void unlock_board();
@@ -70,7 +73,7 @@ LinkTrust board_link_trust(const RunPaths& paths);
 // temporary-name form in a directory the run uses (beside the newsletter,
 // beside the web page, beside the import and body files, the current
 // directory).
-bool is_run_scratch_file(const RunPaths& paths, const std::string& newsletter, const std::string& path);
+bool is_run_scratch_file(const RunPaths& paths, const TrustedTarget& newsletter, const std::string& path);
 
 // Records a temporary file before it is created; ends the run when the
 // record cannot be written. `path` should pass is_run_scratch_file, or the
@@ -80,7 +83,7 @@ void record_temporary_file(const std::string& path);
 // Records, on the disk, that the newsletter `newsletter` is about to become
 // the file `new_newsletter`, after which the import file, the body file and
 // the work file of `paths` are to be deleted.
-void record_publishing(const RunPaths& paths, const std::string& newsletter, const FileIdentity& new_newsletter);
+void record_publishing(const RunPaths& paths, const TrustedTarget& newsletter, const FileIdentity& new_newsletter);
 
 // Clears the records: the run's files are gone.
 void record_run_files_removed();
@@ -100,4 +103,4 @@ void record_claimed_import_file(const std::string& path);
 void forget_claimed_import_file(const std::string& path);
 // Whether the news is published: the newsletter is the file that the
 // record's publishing line names.
-bool news_published();
+bool news_published(const TrustedTarget& newsletter);

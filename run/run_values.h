@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "dosfs/trusted_path.h"
+
 enum class RunMode { edit, import };
 
 // The board's files, every one built from the home directory at start-up.
@@ -30,6 +32,11 @@ struct Configuration {
 struct RunValues {
     RunPaths paths;
     Configuration configuration;
+    // Line 2 resolved once, before the board is locked: the newsletter's
+    // directory held open and its name there, for every step that reads,
+    // replaces, records or cleans up beside the newsletter.
+    // configuration.newsletter is its path, for the messages.
+    TrustedTarget newsletter_file;
     std::string date_stamp;   // "Jan  5 1996"
     RunMode mode = RunMode::edit;
     bool quiet = false;       // no falling sweep

@@ -17,13 +17,19 @@ namespace {
 
 const LinkTrust kTrust{geteuid()};
 
+TrustedTarget target_of(const std::string& path) {
+    TrustedTarget target;
+    resolve_trusted(path, kTrust, target);
+    return target;
+}
+
 class RenameIntoPlace : public ::testing::Test {
 protected:
     // Writes "work" and renames it over `path`.
     bool rename_work(const std::string& path) {
         board.write("work", "new content\r\n");
         int fd = open(board.path("work").c_str(), O_RDONLY);
-        bool done = rename_into_place(fd, board.path("work"), path, kTrust);
+        bool done = rename_into_place(fd, board.path("work"), target_of(path));
         close(fd);
         return done;
     }
@@ -69,7 +75,7 @@ TEST_F(RenameIntoPlace, WhereItCannotTheTargetStaysAsItWas) {
     board.write("work", "new content\r\n");
     ASSERT_EQ(link(board.path("work").c_str(), board.path("other").c_str()), 0);
     int fd = open(board.path("work").c_str(), O_RDONLY);
-    EXPECT_FALSE(rename_into_place(fd, board.path("work"), board.path("NEWS.BBS"), kTrust));
+    EXPECT_FALSE(rename_into_place(fd, board.path("work"), target_of(board.path("NEWS.BBS"))));
     close(fd);
     EXPECT_EQ(board.read("NEWS.BBS"), "old\r\n");
     // The name no longer the file that is open.
@@ -77,7 +83,7 @@ TEST_F(RenameIntoPlace, WhereItCannotTheTargetStaysAsItWas) {
     fd = open(board.path("work").c_str(), O_RDONLY);
     board.remove("work");
     board.write("work", "someone else's\r\n");
-    EXPECT_FALSE(rename_into_place(fd, board.path("work"), board.path("NEWS.BBS"), kTrust));
+    EXPECT_FALSE(rename_into_place(fd, board.path("work"), target_of(board.path("NEWS.BBS"))));
     close(fd);
     EXPECT_EQ(board.read("NEWS.BBS"), "old\r\n");
     // Another file system.

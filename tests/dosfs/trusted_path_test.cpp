@@ -1,4 +1,5 @@
-// Paths followed only through trusted links, the temporary-name form, and a
+// Paths followed only through trusted links and never into /proc, the
+// temporary-name form, a new file of a group board, and a
 // replaced file that keeps what the old one had.
 #include "dosfs/trusted_path.h"
 
@@ -82,14 +83,61 @@ TEST_F(TrustedPath, ALinkOfAnotherAccountAnywhereOnTheWayIsRefusedAndNamed) {
     EXPECT_EQ(errno, ELOOP);
 }
 
+// Names in the process table stand for whatever a process has open (the
+// run's own lock files among them): never a file of the board, however
+// they are reached.
+TEST_F(TrustedPath, APathIntoTheProcessTableIsRefused) {
+    link_as(geteuid(), "/proc/self/fd", "fds");
+    for (const std::string& path : {std::string("/proc/self/fd/0"), std::string("/dev/fd/1"),
+                                    std::string("/dev/stdout"), std::string("/proc/thread-self/fd/2"),
+                                    "/proc/" + std::to_string(getpid()) + "/fd/0", std::string("/proc/self/cwd/x"),
+                                    board.path("fds/0")}) {
+        TrustedTarget target;
+        EXPECT_FALSE(resolve_trusted(path, trust, target)) << path;
+        EXPECT_EQ(errno, file_error::process_file) << path;
+        EXPECT_EQ(target.error(), file_error::process_file) << path;
+    }
+}
+
+// A file made where there was none: the umask's mode, and on a directory
+// its group may write, the group's to read and write too.
+TEST_F(TrustedPath, ANewFileOnAGroupBoardIsTheGroupsToWrite) {
+    const mode_t mask = umask(022);
+    for (const auto& [dir_mode, file_mode] : {std::pair{0755u, 0644u}, {0775u, 0664u}, {01777u, 0644u}}) {
+        std::filesystem::remove(board.path("NEWS.BBS"));
+        ASSERT_EQ(chmod(board.path("").c_str(), dir_mode), 0);
+        FileReplacement replacement;
+        ASSERT_TRUE(replacement.begin(board.path("NEWS.BBS"), FileReplacement::NonRegular::refuse));
+        ASSERT_TRUE(replacement.file().write("new\n") && replacement.commit());
+        struct stat st;
+        ASSERT_EQ(stat(board.path("NEWS.BBS").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, file_mode) << std::oct << dir_mode;
+    }
+    chmod(board.path("").c_str(), 0755);
+    umask(mask);
+}
+
 TEST(TemporaryName, TheFormTheNextRunRemoves) {
     EXPECT_TRUE(is_temporary_name(temporary_name_for("NEWS.BBS")));
     EXPECT_NE(temporary_name_for("NEWS.BBS"), temporary_name_for("NEWS.BBS"));
-    for (const char* name : {".NEWS.BBS.Ab12Cd", ".x.000000"}) {
+    for (const char* name : {".varnoke-NEWS.BBS.Ab12Cd", ".varnoke-x.000000"}) {
         EXPECT_TRUE(is_temporary_name(name)) << name;
     }
-    for (const char* name : {"NEWS.BBS", ".NEWS.BBS.Ab12C", ".NEWS.BBS.Ab12Cd~", "..Ab12Cd", ".NEWS.BBS.Ab-2Cd",
-                             "NEWS.BBS.Ab12Cd", ""}) {
+    const struct {
+        const char* file_name;
+        const char* name;
+        bool stands_for_it;
+    } for_names[] = {
+        {".varnoke-IMPORT.$$$.Ab12Cd", "IMPORT.$$$", true},
+        {".varnoke-IMPORT.$$$.Ab12Cd", "NEWS.BBS", false},
+        {".varnoke-IMPORT.$$$x.Ab12Cd", "IMPORT.$$$", false},
+        {".varnoke-IMPORT.Ab12Cd", "IMPORT.$$$", false},
+    };
+    for (const auto& c : for_names) EXPECT_EQ(is_temporary_name_for(c.file_name, c.name), c.stands_for_it) << c.file_name;
+    for (const char* name : {"NEWS.BBS", ".varnoke-NEWS.BBS.Ab12C", ".varnoke-NEWS.BBS.Ab12Cd~", "..Ab12Cd",
+                             ".varnoke-.Ab12Cd", ".varnoke-NEWS.BBS.Ab-2Cd", "NEWS.BBS.Ab12Cd",
+                             // Another program's temporary names: not this program's to remove.
+                             ".NEWS.BBS.Ab12Cd", ".htpasswd.backup", ".x.000000", ""}) {
         EXPECT_FALSE(is_temporary_name(name)) << name;
     }
 }

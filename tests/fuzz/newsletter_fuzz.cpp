@@ -5,6 +5,8 @@
 #include <string>
 
 #include "dosfs/dos_file.h"
+#include "dosfs/dos_path.h"
+#include "dosfs/trusted_path.h"
 #include "fuzz_scratch.h"
 #include "news/checked_output.h"
 #include "news/colour_scheme.h"
@@ -22,7 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int limit = kLimits[data[0] % (sizeof kLimits / sizeof kLimits[0])];
     fuzz_write_file(newsletter, data + 1, size - 1);
 
-    int scheme = probe_colour_scheme(newsletter);
+    TrustedTarget resolved;
+    resolve_trusted(newsletter, trust_with_owner_of(directory_of(newsletter)), resolved);
+    int scheme = probe_colour_scheme(resolved);
     FUZZ_CHECK(scheme >= 0 && scheme <= 2);
 
     DosFile source, work_file;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "dosfs/trusted_path.h"
 #include "kit/cp437.h"
 #include "news/colour_scheme.h"
 #include "app/date_stamp.h"
@@ -303,11 +304,16 @@ TEST(ProbeColourScheme, TheSecondLineOrTheOnlyOneTellsTheScheme) {
         {std::string(131, 'x') + "@0F@\r\n@0B@\r\n", 2},   // a long first line: its second piece
         {"@CLS@\r\n@0\x1A" "B@\r\n", 0},
     };
+    const auto scheme_of = [&](const char* name) {
+        TrustedTarget newsletter;
+        resolve_trusted(board.path(name), trust_with_owner_of(board.path("")), newsletter);
+        return probe_colour_scheme(newsletter);
+    };
     for (const Case& c : cases) {
         board.write("NEWS.BBS", c.bytes);
-        EXPECT_EQ(probe_colour_scheme(board.path("NEWS.BBS")), c.scheme) << c.bytes;
+        EXPECT_EQ(scheme_of("NEWS.BBS"), c.scheme) << c.bytes;
     }
-    EXPECT_EQ(probe_colour_scheme(board.path("MISSING.BBS")), 0);
+    EXPECT_EQ(scheme_of("MISSING.BBS"), 0);
 }
 
 }  // namespace

@@ -170,23 +170,23 @@ TEST_F(BoardLockTest, ARootRunGivesTheLockFilesToTheOwnersOfTheirDirectories) {
 TEST_F(BoardLockTest, ARecordRemovesOnlyTheRunsOwnFiles) {
     TempBoard elsewhere;
     ASSERT_EQ(chdir(board.home().c_str()), 0);   // the run's current directory is the board
-    board.write(".NEWS.BBS.Ab12Cd", "half a newsletter");
+    board.write(".varnoke-NEWS.BBS.Ab12Cd", "half a newsletter");
     elsewhere.write("precious", "kept");
-    elsewhere.write(".NEWS.BBS.Xy34Zw", "kept too: not a directory of the run");
+    elsewhere.write(".varnoke-NEWS.BBS.Xy34Zw", "kept too: not a directory of the run");
     board.write("notes.txt", "kept: not of the temporary-name form");
     std::string record = publishing_record("NEWS.BBS");
     record.insert(record.find('\n') + 1, "temporary\t" + elsewhere.path("precious") + "\n" + "temporary\t" +
-                                             elsewhere.path(".NEWS.BBS.Xy34Zw") + "\n" + "temporary\t" +
+                                             elsewhere.path(".varnoke-NEWS.BBS.Xy34Zw") + "\n" + "temporary\t" +
                                              board.path("notes.txt") + "\n" + "temporary\t" +
-                                             board.path(".NEWS.BBS.Ab12Cd") + "\n" + "remove\t" +
+                                             board.path(".varnoke-NEWS.BBS.Ab12Cd") + "\n" + "remove\t" +
                                              identity_of_file(elsewhere.path("precious")) + "\t" +
                                              elsewhere.path("precious") + "\n");
     board.write(kBoardLockName, record);
     import();
     EXPECT_TRUE(elsewhere.exists("precious"));
-    EXPECT_TRUE(elsewhere.exists(".NEWS.BBS.Xy34Zw"));
+    EXPECT_TRUE(elsewhere.exists(".varnoke-NEWS.BBS.Xy34Zw"));
     EXPECT_TRUE(board.exists("notes.txt"));
-    EXPECT_FALSE(board.exists(".NEWS.BBS.Ab12Cd"));
+    EXPECT_FALSE(board.exists(".varnoke-NEWS.BBS.Ab12Cd"));
 }
 
 // A record that another account could have written is no record of this
@@ -205,9 +205,9 @@ TEST_F(BoardLockTest, ARecordOthersCouldWriteIsIgnoredAndSaidSo) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.owner != geteuid() && geteuid() != 0) continue;
-        board.write(".NEWS.BBS.Ab12Cd", "half a newsletter");
+        board.write(".varnoke-NEWS.BBS.Ab12Cd", "half a newsletter");
         std::string record = publishing_record("NEWS.BBS");
-        record.insert(record.find('\n') + 1, "temporary\t" + board.path(".NEWS.BBS.Ab12Cd") + "\n");
+        record.insert(record.find('\n') + 1, "temporary\t" + board.path(".varnoke-NEWS.BBS.Ab12Cd") + "\n");
         board.write(kBoardLockName, record);
         chmod(board.path(kBoardLockName).c_str(), c.mode);
         ASSERT_EQ(chown(board.path(kBoardLockName).c_str(), c.owner, static_cast<gid_t>(-1)), 0);
@@ -215,7 +215,7 @@ TEST_F(BoardLockTest, ARecordOthersCouldWriteIsIgnoredAndSaidSo) {
         RunOutcome out = import();
         EXPECT_EQ(out.exit_code, 0) << out.diagnostic;
         EXPECT_EQ(out.diagnostic, "varnok: the record in " + board.path(kBoardLockName) + " is ignored: " + c.reason + "\n");
-        EXPECT_TRUE(board.exists(".NEWS.BBS.Ab12Cd"));
+        EXPECT_TRUE(board.exists(".varnoke-NEWS.BBS.Ab12Cd"));
         EXPECT_NE(board.read("NEWS.BBS").find("The news"), std::string::npos);   // published, not taken as done
         board.remove(kBoardLockName);
     }
@@ -278,11 +278,11 @@ TEST_F(BoardLockTest, NewsThatAKilledRunPublishedIsNotPublishedAgain) {
 }
 
 TEST_F(BoardLockTest, NewsThatAKilledRunDidNotPublishIsPublishedOnce) {
-    board.write(".NEWS.BBS.Ab12Cd", "half a newsletter");
-    board.write(".NEWS.BBS.Zz99Zz", "not named in the record");
+    board.write(".varnoke-NEWS.BBS.Ab12Cd", "half a newsletter");
+    board.write(".varnoke-NEWS.BBS.Zz99Zz", "not named in the record");
     // The record names the temporary file; the newsletter is still the old one.
-    std::string record = publishing_record(".NEWS.BBS.Ab12Cd");
-    record.insert(record.find('\n') + 1, "temporary\t" + board.path(".NEWS.BBS.Ab12Cd") + "\n");
+    std::string record = publishing_record(".varnoke-NEWS.BBS.Ab12Cd");
+    record.insert(record.find('\n') + 1, "temporary\t" + board.path(".varnoke-NEWS.BBS.Ab12Cd") + "\n");
     board.write(kBoardLockName, record);
     RunOutcome out = import();
     EXPECT_EQ(out.exit_code, 0) << out.diagnostic;
@@ -290,8 +290,8 @@ TEST_F(BoardLockTest, NewsThatAKilledRunDidNotPublishIsPublishedOnce) {
     std::string news = board.read("NEWS.BBS");
     EXPECT_EQ(news.find("The news"), news.rfind("The news"));
     EXPECT_NE(news.find("The news"), std::string::npos);
-    EXPECT_FALSE(board.exists(".NEWS.BBS.Ab12Cd"));
-    EXPECT_TRUE(board.exists(".NEWS.BBS.Zz99Zz"));   // no file of this board's runs
+    EXPECT_FALSE(board.exists(".varnoke-NEWS.BBS.Ab12Cd"));
+    EXPECT_TRUE(board.exists(".varnoke-NEWS.BBS.Zz99Zz"));   // no file of this board's runs
     // A finished run leaves only its holder line.
     std::string left = board.read(kBoardLockName);
     EXPECT_EQ(left.substr(left.find('\n') + 1), "end\n");

@@ -102,7 +102,7 @@ expect_nothing_lost() {
     local board=$1 name=$2 old=${3:-$TMP/old.bbs}
     cmp -s "$board/NEWS.BBS" "$old" || fail "$name: the newsletter changed"
     [ -f "$board/$IMPORT" ] && LC_ALL=C grep -qa "$NEWS_LINE" "$board/$IMPORT" || fail "$name: the import file is lost"
-    [ -z "$(find "$board" -name '.NEWS.BBS.*' -o -name '.NEWSLTR.HTM.*')" ] || fail "$name: a temporary file was left"
+    [ -z "$(find "$board" -name '.varnoke-NEWS.BBS.*' -o -name '.varnoke-NEWSLTR.HTM.*')" ] || fail "$name: a temporary file was left"
 }
 
 expect_published_once() {
@@ -135,14 +135,14 @@ test_full_file_system_at_each_file() {
     in_parallel full_file_system_row <<'EOF_ROWS'
 at the lock record|VK_FAIL_COPY=VARNOK.LCK|1|varnok: cannot write the lock file @B@/VARNOK.LCK: No space left on device
 at the body file|VK_FAIL_COPY=VKBODY.$$$|7|varnok: cannot write the body file @B@/DISP/VKBODY.$$$: No space left on device
-at the web page|VK_FAIL_COPY=/.NEWSLTR.HTM.|7|varnok: cannot write the web page @B@/HTTP/NEWSLTR.HTM: No space left on device
+at the web page|VK_FAIL_COPY=/.varnoke-NEWSLTR.HTM.|7|varnok: cannot write the web page @B@/HTTP/NEWSLTR.HTM: No space left on device
 at the work file|VK_FAIL_COPY=NEWS.$$$|7|varnok: cannot write the work file @B@/NEWS.$$$: No space left on device
-at the newsletter|VK_FAIL_RENAME_FROM=NEWS.$$$ VK_FAIL_COPY=/.NEWS.BBS.|1|varnok: cannot write the newsletter file @B@/NEWS.BBS: No space left on device
+at the newsletter|VK_FAIL_RENAME_FROM=NEWS.$$$ VK_FAIL_COPY=/.varnoke-NEWS.BBS.|1|varnok: cannot write the newsletter file @B@/NEWS.BBS: No space left on device
 no inode for the lock file created|VK_FAIL_CREATE=VARNOK.LCK|1|varnok: lock file cannot be opened at @B@/VARNOK.LCK: No space left on device
 no inode for the body file|VK_FAIL_CREATE=VKBODY.$$$|7|varnok: body file cannot be created at @B@/DISP/VKBODY.$$$: No space left on device
-no inode for the web page|VK_FAIL_CREATE=.NEWSLTR.HTM.|7|varnok: web page cannot be created at @B@/HTTP/NEWSLTR.HTM: No space left on device
+no inode for the web page|VK_FAIL_CREATE=.varnoke-NEWSLTR.HTM.|7|varnok: web page cannot be created at @B@/HTTP/NEWSLTR.HTM: No space left on device
 no inode for the work file|VK_FAIL_CREATE=NEWS.$$$|7|varnok: work file cannot be created at @B@/NEWS.$$$: No space left on device
-no inode for the newsletter|VK_FAIL_RENAME_FROM=NEWS.$$$ VK_FAIL_CREATE=.NEWS.BBS.|1|varnok: cannot write the newsletter file @B@/NEWS.BBS: No space left on device
+no inode for the newsletter|VK_FAIL_RENAME_FROM=NEWS.$$$ VK_FAIL_CREATE=.varnoke-NEWS.BBS.|1|varnok: cannot write the newsletter file @B@/NEWS.BBS: No space left on device
 EOF_ROWS
 }
 

@@ -109,7 +109,7 @@ attempt() {
     cmp -s "$board/NEWS.BBS" "$TMP/new.bbs" ||
         { echo "attempt $a ($news): after the next run the newsletter is not the new one ($(LC_ALL=C grep -ac 'News that must not be lost' "$board/NEWS.BBS") copies of the news)"; return; }
     cmp -s "$board/HTTP/NEWSLTR.HTM" "$TMP/new.htm" || { echo "attempt $a: after the next run the web page is not the new one"; return; }
-    left=$(cd "$board" && find . -name 'IMPORT.$$$' -o -name 'VKBODY.$$$' -o -name 'NEWS.$$$' -o -name '.NEWS.BBS.*' -o -name '.NEWSLTR.HTM.*')
+    left=$(cd "$board" && find . -name 'IMPORT.$$$' -o -name 'VKBODY.$$$' -o -name 'NEWS.$$$' -o -name '.varnoke-NEWS.BBS.*' -o -name '.varnoke-NEWSLTR.HTM.*')
     [ -z "$left" ] || { echo "attempt $a ($news, $how): left behind after the next run: $left"; return; }
     echo "$news $web $how $(grep -c 'was stopped after it had published' "$board/stderr")"
     rm -rf "$board"

@@ -55,7 +55,7 @@ expect_file() { [ -e "$1/$2" ] || fail "$3: $2 should be left"; }
 expect_no_file() { [ ! -e "$1/$2" ] || fail "$3: $2 should be gone"; }
 expect_old_newsletter() {
     cmp -s "$1/NEWS.BBS" "$TMP/old.bbs" || fail "$2: the newsletter changed"
-    [ -z "$(find "$1" -name '.NEWS.BBS.*')" ] || fail "$2: a temporary newsletter was left"
+    [ -z "$(find "$1" -name '.varnoke-NEWS.BBS.*')" ] || fail "$2: a temporary newsletter was left"
 }
 
 test_four_runs_rotate_the_schemes() {
@@ -100,20 +100,20 @@ body file gone before the assembly|:|LD_PRELOAD=@SHIM@ VK_FAIL_OPEN=VKBODY.$$$:2
 work file cannot be created|mkdir 'NEWS.$$$'|NO_FAULT=1|7|Problem with import File!!!! |DISP/VKBODY.$$$ DISP/IMPORT.$$$|
 work file cannot be read back|:|LD_PRELOAD=@SHIM@ VK_FAIL_RENAME_FROM=NEWS.$$$ VK_FAIL_SEEK=NEWS.$$$|1|  *** Problem with Temporary Newsletter ||DISP/VKBODY.$$$ DISP/IMPORT.$$$ NEWS.$$$
 newsletter directory missing|printf 'r\r\nNO/DIR/NEWS.BBS\r\nB\r\n0\r\n5\r\n' >VARNOK.CFG|NO_FAULT=1|1|cannot open the newsletter file NO/DIR/NEWS.BBS|DISP/IMPORT.$$$ DISP/VKBODY.$$$|
-disk full while the newsletter is copied|:|LD_PRELOAD=@SHIM@ VK_FAIL_RENAME_FROM=NEWS.$$$ VK_FAIL_COPY=/.NEWS.BBS.|1|cannot write the newsletter file NEWS.BBS: No space left on device|DISP/IMPORT.$$$|
-newsletter cannot be synced|:|LD_PRELOAD=@SHIM@ VK_FAIL_RENAME_FROM=NEWS.$$$ VK_FAIL_FSYNC=/.NEWS.BBS.|1|cannot write the newsletter file NEWS.BBS: Input/output error|DISP/IMPORT.$$$|
+disk full while the newsletter is copied|:|LD_PRELOAD=@SHIM@ VK_FAIL_RENAME_FROM=NEWS.$$$ VK_FAIL_COPY=/.varnoke-NEWS.BBS.|1|cannot write the newsletter file NEWS.BBS: No space left on device|DISP/IMPORT.$$$|
+newsletter cannot be synced|:|LD_PRELOAD=@SHIM@ VK_FAIL_RENAME_FROM=NEWS.$$$ VK_FAIL_FSYNC=/.varnoke-NEWS.BBS.|1|cannot write the newsletter file NEWS.BBS: Input/output error|DISP/IMPORT.$$$|
 newsletter cannot be renamed into place|:|LD_PRELOAD=@SHIM@ VK_FAIL_RENAME=NEWS.BBS|1|cannot write the newsletter file NEWS.BBS: Input/output error|DISP/IMPORT.$$$|
-web page disk full|:|LD_PRELOAD=@SHIM@ VK_FAIL_COPY=/.NEWSLTR.HTM.|7|cannot write the web page ./HTTP/NEWSLTR.HTM: No space left on device|DISP/IMPORT.$$$ DISP/VKBODY.$$$|
+web page disk full|:|LD_PRELOAD=@SHIM@ VK_FAIL_COPY=/.varnoke-NEWSLTR.HTM.|7|cannot write the web page ./HTTP/NEWSLTR.HTM: No space left on device|DISP/IMPORT.$$$ DISP/VKBODY.$$$|
 EOF_ROWS
 }
 
 test_web_page_failures_leave_the_old_page() {
     local board
     board=$(new_board)
-    run_import "$board" LD_PRELOAD="$SHIM" VK_FAIL_FSYNC=/.NEWSLTR.HTM.
+    run_import "$board" LD_PRELOAD="$SHIM" VK_FAIL_FSYNC=/.varnoke-NEWSLTR.HTM.
     [ "$CODE" = 7 ] || fail "web page sync: exit code $CODE"
     cmp -s "$board/HTTP/NEWSLTR.HTM" "$TMP/old.htm" || fail "web page sync: the old web page changed"
-    [ -z "$(find "$board/HTTP" -name '.NEWSLTR.HTM.*')" ] || fail "web page sync: a temporary page was left"
+    [ -z "$(find "$board/HTTP" -name '.varnoke-NEWSLTR.HTM.*')" ] || fail "web page sync: a temporary page was left"
     pass "a web page that cannot be written leaves the old one whole"
 }
 
@@ -136,10 +136,10 @@ test_one_pass_and_its_fallbacks() {
         LC_ALL=C grep -qa "The operator's news" "$board/NEWS.BBS" || fail "$name: the news is not in the newsletter"
         LC_ALL=C grep -qa "the old page" "$board/NEWS.BBS" || fail "$name: the old page is gone"
         [ "$(stat -L -c %a "$board/NEWS.BBS")" = 640 ] || fail "$name: mode $(stat -L -c %a "$board/NEWS.BBS")"
-        [ -z "$(find -L "$board" -name '.NEWS.BBS.*' -o -name 'NEWS.$$$')" ] || fail "$name: a work or temporary file was left"
+        [ -z "$(find -L "$board" -name '.varnoke-NEWS.BBS.*' -o -name 'NEWS.$$$')" ] || fail "$name: a work or temporary file was left"
         pass "$name"
     done <<'EOF_ROWS'
-one pass: no temporary newsletter is needed|:|LD_PRELOAD=@SHIM@ VK_FAIL_CREATE=.NEWS.BBS.
+one pass: no temporary newsletter is needed|:|LD_PRELOAD=@SHIM@ VK_FAIL_CREATE=.varnoke-NEWS.BBS.
 the work file cannot be renamed there: copied|:|LD_PRELOAD=@SHIM@ VK_FAIL_RENAME_FROM=NEWS.$$$
 the work file cannot be synced: copied|:|LD_PRELOAD=@SHIM@ VK_FAIL_FSYNC=NEWS.$$$
 EOF_ROWS

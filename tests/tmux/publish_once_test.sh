@@ -70,7 +70,7 @@ attempt() {
         { echo "operation $n ($state): after the next run the news is there $(grep -ac "$NEWS_LINE" "$board/NEWS.BBS") times"; return; }
     cmp -s "$board/HTTP/NEWSLTR.HTM" "$TMP/new.htm" || { echo "operation $n: the web page is not the new one"; return; }
     local left
-    left=$(cd "$board" && find . -name 'IMPORT.*' -o -name 'VKBODY.$$$' -o -name 'NEWS.$$$' -o -name '.NEWS.BBS.*' -o -name '.NEWSLTR.HTM.*')
+    left=$(cd "$board" && find . -name 'IMPORT.*' -o -name 'VKBODY.$$$' -o -name 'NEWS.$$$' -o -name '.varnoke-NEWS.BBS.*' -o -name '.varnoke-NEWSLTR.HTM.*')
     [ -z "$left" ] || { echo "operation $n ($state): left behind: $left"; return; }
     echo "$state $code"
 }

@@ -18,76 +18,8 @@
 # The long forms: VK_SIGNAL_TRIALS=N, VK_RACE_RUNS=N (tools/shared-board-long-form.sh).
 
 set -u
-BINARY=$(realpath "${1:?usage: $0 <path-to-varnok> <build-dir>}")
-POST=$(realpath "${2:?usage: $0 <path-to-varnok> <build-dir>}/varnok-post")
-SOURCE_DIR=${VARNOKE_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
-if [ "$(id -u)" != 0 ]; then
-    echo "SKIP: needs root to take on other accounts"
-    exit 0
-fi
-TMP=$(mktemp -d /tmp/varnoke-shared-XXXXXX)
-chmod 755 "$TMP"
-FAILED=0
-trap '[ "$FAILED" = 0 ] && rm -rf "$TMP" || echo "logs kept in $TMP" >&2' EXIT
-fail() {
-    FAILED=1
-    echo "FAIL: $*" >&2
-    exit 1
-}
-pass() { echo "PASS: $*"; }
-
-# The accounts, by number only.
-SYSOP=4101 WEB=4102 GROUP=4103 OTHER=4104 READER=4105
-# Runs a command as user $1 with primary group $2 and the further groups $3
-# ("" for none).
-as() {
-    local uid=$1 gid=$2 groups=$3
-    shift 3
-    if [ -n "$groups" ]; then
-        setpriv --reuid="$uid" --regid="$gid" --groups="$groups" -- "$@"
-    else
-        setpriv --reuid="$uid" --regid="$gid" --clear-groups -- "$@"
-    fi
-}
-
-IMPORT='DISP/IMPORT.$$$'
-NEWS_LINE="Shared board news"
-OLD=$'@CLS@ \r\n@0F@ the old page\r\n@N@@PAUSE@ \r\n'
-SHIM=$TMP/fault_shim.so
-${CXX:-c++} -shared -fPIC -O1 -o "$SHIM" "$SOURCE_DIR/tests/fixtures/news/fault_shim.cpp" -ldl ||
-    fail "cannot build the fault shim"
-
-# A fresh board owned by the sysop; prints its directory.
-new_board() {
-    local board
-    board=$(mktemp -d "$TMP/board-XXXXXX")
-    mkdir -p "$board/DISP" "$board/HTTP"
-    cp "$BINARY" "$board/varnok"
-    printf 'reserved\r\nNEWS.BBS\r\nShared Board\r\n0\r\n5\r\n' >"$board/VARNOK.CFG"
-    printf '%s' "$OLD" >"$board/NEWS.BBS"
-    printf '<html>old</html>\r\n' >"$board/HTTP/NEWSLTR.HTM"
-    printf '%s\r\n' "$NEWS_LINE" >"$board/$IMPORT"
-    chown -R "$SYSOP:$SYSOP" "$board"
-    chmod 755 "$board"
-    echo "$board"
-}
-
-# Runs /I in board $2 as "root" or "sysop" ($1), with further environment
-# from $3..; sets CODE and ERR.
-run_in() {
-    local who=$1 board=$2
-    shift 2
-    if [ "$who" = root ]; then
-        (cd "$board" && env VARNOKE_LOCK_WAIT=0.3 "$@" ./varnok /I </dev/null >/dev/null 2>"$TMP/err")
-    else
-        (cd "$board" && as "$SYSOP" "$SYSOP" "$GROUP" env VARNOKE_LOCK_WAIT=0.3 "$@" ./varnok /I \
-            </dev/null >/dev/null 2>"$TMP/err")
-    fi
-    CODE=$?
-    ERR=$(cat "$TMP/err")
-}
-published() { [ "$(grep -c "$NEWS_LINE" "$1/NEWS.BBS")" = 1 ]; }
-mode_owner() { stat -c '%a %u %g' "$1"; }
+# The accounts, the boards and the helpers shared with group_board_test.sh.
+source "$(dirname "$0")/board_accounts.sh"
 
 # --- 1. The lock record and the lock files -----------------------------------
 
@@ -118,14 +50,14 @@ lock_record() {
     printf '' >"$board/VARNOK.LCK"
     chown "$SYSOP:$SYSOP" "$board/VARNOK.LCK"
     chmod 666 "$board/VARNOK.LCK"
-    echo half >"$board/.NEWS.BBS.Ab12Cd"
-    as "$OTHER" "$OTHER" "" sh -c "printf 'run\t1\t1\timport mode\t/x/\ntemporary\t%s\nend\n' '$board/.NEWS.BBS.Ab12Cd' >'$board/VARNOK.LCK'" ||
+    echo half >"$board/.varnoke-NEWS.BBS.Ab12Cd"
+    as "$OTHER" "$OTHER" "" sh -c "printf 'run\t1\t1\timport mode\t/x/\ntemporary\t%s\nend\n' '$board/.varnoke-NEWS.BBS.Ab12Cd' >'$board/VARNOK.LCK'" ||
         fail "the other account could not write the 0666 lock file"
     run_in sysop "$board"
     [ "$CODE" = 0 ] || fail "record writable by all: exit $CODE ($ERR)"
     [ "$ERR" = "varnok: the record in $board/VARNOK.LCK is ignored: any account could write the lock file" ] ||
         fail "record writable by all: stderr '$ERR'"
-    [ -e "$board/.NEWS.BBS.Ab12Cd" ] || fail "record writable by all: it was acted on"
+    [ -e "$board/.varnoke-NEWS.BBS.Ab12Cd" ] || fail "record writable by all: it was acted on"
     [ "$(stat -c %a "$board/VARNOK.LCK")" = 600 ] || fail "record writable by all: the lock file stays $(stat -c %a "$board/VARNOK.LCK")"
     pass "lock record: a forged record removes nothing outside the board; one any account could write is ignored and said so"
 }
@@ -347,7 +279,18 @@ own_files() {
         [ "$(cd "$board" && find . -print0 | sort -z | xargs -0 stat -c '%n %s %Y' && md5sum VARNOK.CFG NEWS.BBS "$IMPORT" varnok)" = "$snapshot" ] ||
             fail "line 2 '$spelling': the board was touched"
     done
-    pass "own files: line 2 naming any of ${#cases[@]} spellings of the run's own files is refused with exit 5, nothing touched"
+    # The process table's names of open files: the run's lock files, once it holds them.
+    local -a process_files=(/proc/self/fd/3 /proc/self/fd/4 /dev/fd/3 /proc/thread-self/fd/3 "/proc/$$/fd/3" /dev/stdout)
+    for spelling in "${process_files[@]}"; do
+        printf 'reserved\r\n%s\r\nShared Board\r\n0\r\n5\r\n' "$spelling" >"$board/VARNOK.CFG"
+        snapshot=$(cd "$board" && find . -print0 | sort -z | xargs -0 stat -c '%n %s %Y' && md5sum NEWS.BBS "$IMPORT")
+        run_in sysop "$board"
+        [ "$CODE" = 5 ] && [ "$ERR" = "varnok: line 2 of VARNOK.CFG names $spelling, a file of the process table (/proc), not a newsletter file; nothing was touched" ] ||
+            fail "line 2 '$spelling': exit $CODE, stderr '$ERR'"
+        [ "$(cd "$board" && find . -print0 | sort -z | xargs -0 stat -c '%n %s %Y' && md5sum NEWS.BBS "$IMPORT")" = "$snapshot" ] ||
+            fail "line 2 '$spelling': the board was touched"
+    done
+    pass "own files: line 2 naming any of ${#cases[@]} spellings of the run's own files, or any of ${#process_files[@]} names of open files in /proc, is refused with exit 5, nothing touched"
 }
 
 # --- 6. Bounded reads that never block ----------------------------------------

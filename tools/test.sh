@@ -43,24 +43,29 @@ waiting_pids=()
 start_waiting() {
     run_ctest 0 "$1" "$1.waits" -L waits -j "$waiting_jobs" &
     waiting_pids+=($!)
-    echo "$1: the tests of the built program in tmux started, $waiting_jobs at a time"
+    echo "[$SECONDS s] $1: the tests of the built program in tmux started, $waiting_jobs at a time"
 }
 # Runs the other tests of build directory $1, niced.
 run_busy() {
-    echo "$1: the other tests, $cpus at a time"
+    echo "[$SECONDS s] $1: the other tests, $cpus at a time"
     run_ctest 10 "$1" "$1.busy" -LE waits -j "$cpus"
     cat "$logs/$1.busy.log"
+    echo "[$SECONDS s] $1: the other tests done"
 }
 
+echo "[$SECONDS s] the packages are there and build/ is built"
 start_waiting build
 run_busy build
+echo "[$SECONDS s] build-asan: building"
 nice -n 10 ninja -C build-asan
 start_waiting build-asan
 run_busy build-asan
+echo "[$SECONDS s] build-fuzz: building"
 nice -n 10 ninja -C build-fuzz
 run_busy build-fuzz
 for pid in "${waiting_pids[@]}"; do wait "$pid"; done
 for dir in build build-asan; do cat "$logs/$dir.waits.log"; done
+echo "[$SECONDS s] every test done"
 
 # One summary a build: its runs' passed, failed and total counts added up.
 failed=0

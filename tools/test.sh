@@ -27,7 +27,10 @@ cpus=$(nproc)
 # processor, and at least eight.
 waiting_jobs=$((cpus * 4 > 8 ? cpus * 4 : 8))
 logs=$(mktemp -d)
-trap 'rm -rf "$logs"' EXIT
+waiting_pids=()
+# A build that fails ends the script: the waiting tests already started are
+# waited for first, so that none outlives it.
+trap 'for pid in "${waiting_pids[@]}"; do wait "$pid" 2>/dev/null || true; done; rm -rf "$logs"' EXIT
 
 # Runs ctest in build directory $2 at niceness $1 with the further arguments
 # $4.., its output in $logs/$3.log and its exit status in $logs/$3.status.
@@ -38,7 +41,6 @@ run_ctest() {
         status=$?
     echo "$status" >"$logs/$name.status"
 }
-waiting_pids=()
 # Starts the waiting tests of build directory $1 in the background.
 start_waiting() {
     run_ctest 0 "$1" "$1.waits" -L waits -j "$waiting_jobs" &

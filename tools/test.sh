@@ -6,11 +6,11 @@
 #                and UndefinedBehaviorSanitizer (VARNOKE_SANITIZE)
 #   build-fuzz/  every fuzz target for a few seconds (clang, libFuzzer,
 #                VARNOKE_FUZZ)
-# The tests labelled "waits" (the built program in tmux) spend most of their
-# time in the program's pauses, so each build's run of them goes on beside the
-# rest: beside that build's other tests and the next build's compile, which
-# run niced so that the waiting tests get a processor the moment they need
-# one. The last line sums up the three builds.
+# The tests labelled "waits" (the built program in tmux, the docs' commands)
+# spend most of their time in the program's pauses, so each build's run of
+# them goes on beside the rest: beside that build's other tests and the next
+# build's compile, which run niced so that the waiting tests get a processor
+# the moment they need one. The last line sums up the three builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Chromium too, for the test that compares the web page export in a browser
@@ -45,7 +45,7 @@ run_ctest() {
 start_waiting() {
     run_ctest 0 "$1" "$1.waits" -L waits -j "$waiting_jobs" &
     waiting_pids+=($!)
-    echo "[$SECONDS s] $1: the tests of the built program in tmux started, $waiting_jobs at a time"
+    echo "[$SECONDS s] $1: the waiting tests (label waits) started, $waiting_jobs at a time"
 }
 # Runs the other tests of build directory $1, niced.
 run_busy() {

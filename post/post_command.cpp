@@ -21,12 +21,9 @@ const char* const kPostUsage =
     "Environment: VARNOKE_LOCK_WAIT, the seconds to wait for the board (5).\n"
     "\n"
     "Exit status: 0 posted, 1 nothing to post or a file that cannot be read or\n"
-    "written, 2 bad command line, 3 the board stayed busy, 128+N ended by signal
-"
-    "N (with a line that says whether the news was posted). --from-echomail: 0
-"
-    "also when no message is new, 1 when a packet was refused (the others post).
-";
+    "written, 2 bad command line, 3 the board stayed busy, 128+N ended by signal\n"
+    "N (with a line that says whether the news was posted). --from-echomail: 0\n"
+    "also when no message is new, 1 when a packet was refused (the others post).\n";
 
 std::optional<PostCommand> parse_post_command(const std::vector<std::string>& args, std::string& error) {
     PostCommand command;

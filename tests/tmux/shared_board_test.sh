@@ -21,6 +21,31 @@ set -u
 # The accounts, the boards and the helpers shared with group_board_test.sh.
 source "$(dirname "$0")/board_accounts.sh"
 
+# Holds lock file $1 from a process that is no run (sleep, once the shell has
+# taken the lock on its descriptor 9) until release_lock; returns once the
+# lock is held, however slow the machine. Sets HOLDER.
+hold_lock() {
+    bash -c 'exec 9>>"$1" && flock 9 && exec sleep 600' _ "$1" &
+    HOLDER=$!
+    while flock -n "$1" true 2>/dev/null; do sleep 0.02; done
+}
+release_lock() {
+    kill "$HOLDER" 2>/dev/null
+    wait "$HOLDER" 2>/dev/null
+}
+# Waits until process $1 has the board's lock file $2 open: it has its signal
+# handlers by then (they come first) and polls for the lock.
+await_lock_wait() {
+    local pid=$1 lock=$2 fd
+    while kill -0 "$pid" 2>/dev/null; do
+        for fd in /proc/"$pid"/fd/*; do
+            [ "$(readlink "$fd" 2>/dev/null)" = "$lock" ] && return 0
+        done
+        sleep 0.02
+    done
+    return 1
+}
+
 # --- 1. The lock record and the lock files -----------------------------------
 
 lock_record() {
@@ -95,27 +120,24 @@ lock_files() {
     printf 'from root\n' | "$POST" --board "$board" || fail "root's post failed"
     [ "$(mode_owner "$board/$IMPORT" | cut -d' ' -f2-)" = "$SYSOP $SYSOP" ] ||
         fail "root's post: the import file is $(mode_owner "$board/$IMPORT")"
-    printf 'from the sysop\n' | as "$SYSOP" "$SYSOP" "" "$POST" --board "$board" 2>"$TMP/err" ||
-        fail "the sysop's post after root's: $(cat "$TMP/err")"
+    printf 'from the sysop\n' | as "$SYSOP" "$SYSOP" "" "$POST" --board "$board" 2>"$ERR_FILE" ||
+        fail "the sysop's post after root's: $(cat "$ERR_FILE")"
     pass "lock files: 0600 (0660 with the group of a group-writable board) under any umask; a root run, and a root post's import file, go to the board's owner"
 }
 
 # --- 2. Nobody else can stop the board -----------------------------------------
 
 lock_holders() {
-    local board holder
+    local board
     board=$(new_board)
     run_in sysop "$board"
     as "$OTHER" "$OTHER" "" flock -n "$board/VARNOK.LCK" true 2>/dev/null &&
         fail "another account could open and lock VARNOK.LCK"
     # A process that can open it but is no run (root's flock) is named as such.
     printf '%s\r\n' "$NEWS_LINE" >"$board/$IMPORT"
-    flock "$board/VARNOK.LCK" sleep 3 &
-    holder=$!
-    sleep 0.3
+    hold_lock "$board/VARNOK.LCK"
     run_in root "$board"
-    kill "$holder" 2>/dev/null
-    wait "$holder" 2>/dev/null
+    release_lock
     [ "$CODE" = 3 ] || fail "held by flock: exit $CODE"
     [[ "$ERR" == "varnok: the board $board/ is held by another process, not a run of this program ("*"; gave up after 0.3 seconds (VARNOKE_LOCK_WAIT sets the wait)" ]] ||
         fail "held by flock: stderr '$ERR'"
@@ -146,9 +168,9 @@ links() {
         if [[ "$how" == ROOT* ]]; then (cd "$board" && ${how#ROOT }); else (cd "$board" && as "$WEB" "$WEB" "" sh -c "$how"); fi
         local before
         before=$(stat -c '%F %u' "$board/HTTP/NEWSLTR.HTM")
-        (cd "$board" && timeout 20 env VARNOKE_LOCK_WAIT=0 ./varnok /I </dev/null >/dev/null 2>"$TMP/err")
+        (cd "$board" && timeout 20 env VARNOKE_LOCK_WAIT=0 ./varnok /I </dev/null >/dev/null 2>"$ERR_FILE")
         CODE=$?
-        ERR=$(cat "$TMP/err")
+        ERR=$(cat "$ERR_FILE")
         [ "$CODE" = 7 ] || fail "web page, $name: exit $CODE ($ERR)"
         [[ "$ERR" == "varnok: web page cannot be created at $board/HTTP/NEWSLTR.HTM: "*"$expect"* ]] ||
             fail "web page, $name: stderr '$ERR'"
@@ -187,6 +209,8 @@ links() {
 # the root-only file is never written.
 link_race() {
     local runs=${VK_RACE_RUNS:-8} board secret=$TMP/rootonly/raced swapper i published_runs=0 refused=0
+    mkdir -p "$TMP/rootonly"
+    chmod 700 "$TMP/rootonly"
     echo "root's own" >"$secret"
     chmod 600 "$secret"
     board=$(new_board)
@@ -197,11 +221,11 @@ link_race() {
     swapper=$!
     for i in $(seq "$runs"); do
         printf '%s\r\n' "$NEWS_LINE" >"$board/$IMPORT"
-        (cd "$board" && timeout 20 env VARNOKE_LOCK_WAIT=0 ./varnok /I </dev/null >/dev/null 2>"$TMP/err")
+        (cd "$board" && timeout 20 env VARNOKE_LOCK_WAIT=0 ./varnok /I </dev/null >/dev/null 2>"$ERR_FILE")
         case $? in
             0) published_runs=$((published_runs + 1)) ;;
             7) refused=$((refused + 1)) ;;
-            *) kill "$swapper"; fail "link race: run $i: $(cat "$TMP/err")" ;;
+            *) kill "$swapper"; fail "link race: run $i: $(cat "$ERR_FILE")" ;;
         esac
         [ "$(cat "$secret")" = "root's own" ] || { kill "$swapper"; fail "link race: run $i wrote the root-only file"; }
     done
@@ -301,9 +325,9 @@ bounded_reads() {
         board=$(new_board)
         rm "$board/VARNOK.CFG"
         if [ "$kind" = fifo ]; then mkfifo "$board/VARNOK.CFG"; else ln -s /dev/zero "$board/VARNOK.CFG"; fi
-        (cd "$board" && timeout 20 ./varnok /I </dev/null >/dev/null 2>"$TMP/err")
+        (cd "$board" && timeout 20 ./varnok /I </dev/null >/dev/null 2>"$ERR_FILE")
         CODE=$?
-        ERR=$(cat "$TMP/err")
+        ERR=$(cat "$ERR_FILE")
         [ "$CODE" = 5 ] || fail "VARNOK.CFG as $kind: exit $CODE"
         [[ "$ERR" == "varnok: configuration file cannot be read at $board/VARNOK.CFG: a "*", not a regular file" ]] ||
             fail "VARNOK.CFG as $kind: stderr '$ERR'"
@@ -356,7 +380,7 @@ signal_at() {
 }
 
 signals() {
-    local board ops holder
+    local board ops
     board=$TMP/signal-count
     mkdir -p "$board/DISP" "$board/HTTP"
     ln -s "$BINARY" "$board/varnok"
@@ -367,7 +391,7 @@ signals() {
     [ "$ops" -gt 10 ] || fail "signals: only $ops operations counted"
     local n
     for n in $(seq "$ops"); do
-        while [ "$(jobs -rp | wc -l)" -ge 8 ]; do wait -n; done
+        while [ "$(jobs -rp | wc -l)" -ge 16 ]; do wait -n; done
         signal_at "$n" >"$TMP/signal-result-$n" 2>&1 &
     done
     wait
@@ -378,32 +402,35 @@ signals() {
     done
     kinds=$(cat "$TMP"/signal-result-* | grep '^ok' | sed 's|it stays in .*/DISP/IMPORT\.[0-9][0-9.]*|it stays in DISP/IMPORT.<pid>|; s|it stays in .*/DISP/|it stays in DISP/|' | sort | uniq -c | sed 's/^ *//; s/ ok / x "/; s/$/"/' | paste -sd ';' -)
     # Ignored signals stay ignored: a run waiting for the lock outlives
-    # SIGHUP and SIGINT it was started to ignore, and ends by its wait.
+    # SIGHUP and SIGINT it was started to ignore (the kernel drops an ignored
+    # signal when it is sent), and publishes once the lock is free.
     board=$(new_board)
-    flock "$board/VARNOK.LCK" sleep 4 &
-    holder=$!
-    sleep 0.3
-    (cd "$board" && trap '' HUP INT && exec env VARNOKE_LOCK_WAIT=1 ./varnok /I </dev/null >/dev/null 2>"$TMP/err") &
+    hold_lock "$board/VARNOK.LCK"
+    (cd "$board" && trap '' HUP INT && exec env VARNOKE_LOCK_WAIT=120 ./varnok /I </dev/null >/dev/null 2>"$ERR_FILE") &
     local run=$!
-    sleep 0.4
+    await_lock_wait "$run" "$board/VARNOK.LCK" || fail "ignored signals: the run ended before it waited ($(cat "$ERR_FILE"))"
     kill -HUP "$run"
     kill -INT "$run"
+    kill -0 "$run" 2>/dev/null || fail "ignored signals: the run ended by them ($(cat "$ERR_FILE"))"
+    release_lock
     wait "$run"
     CODE=$?
-    [ "$CODE" = 3 ] || fail "ignored signals: exit $CODE ($(cat "$TMP/err"))"
-    grep -q "ended by" "$TMP/err" && fail "ignored signals: a line for an ignored signal"
+    [ "$CODE" = 0 ] && published "$board" || fail "ignored signals: exit $CODE ($(cat "$ERR_FILE"))"
+    grep -q "ended by" "$ERR_FILE" && fail "ignored signals: a line for an ignored signal"
     # Not ignored (a background job of this shell ignores SIGINT, so the
     # program gets it back to the default): the line, and the end by it.
-    (cd "$board" && exec env --default-signal=INT VARNOKE_LOCK_WAIT=3 ./varnok /I </dev/null >/dev/null 2>"$TMP/err") &
+    board=$(new_board)
+    hold_lock "$board/VARNOK.LCK"
+    (cd "$board" && exec env --default-signal=INT VARNOKE_LOCK_WAIT=120 ./varnok /I </dev/null >/dev/null 2>"$ERR_FILE") &
     run=$!
-    sleep 0.4
+    await_lock_wait "$run" "$board/VARNOK.LCK" || fail "SIGINT while waiting: the run ended before it waited ($(cat "$ERR_FILE"))"
     kill -INT "$run"
     wait "$run"
     CODE=$?
-    kill "$holder" 2>/dev/null
-    wait "$holder" 2>/dev/null
-    [ "$CODE" = 130 ] && [ "$(cat "$TMP/err")" = "varnok: ended by SIGINT; nothing was changed" ] ||
-        fail "SIGINT while waiting: exit $CODE, stderr '$(cat "$TMP/err")'"
+    release_lock
+    [ "$CODE" = 130 ] && [ "$(cat "$ERR_FILE")" = "varnok: ended by SIGINT; nothing was changed" ] ||
+        fail "SIGINT while waiting: exit $CODE, stderr '$(cat "$ERR_FILE")'"
+    [ -e "$board/$IMPORT" ] && cmp -s "$board/NEWS.BBS" <(printf '%s' "$OLD") || fail "SIGINT while waiting: the board was touched"
     pass "signals: SIGTERM after each of $ops file operations: one true line each ($kinds), then published once; ignored SIGHUP and SIGINT stay ignored"
 }
 
@@ -461,13 +488,16 @@ random_signals() {
     pass "random signals: $trials runs: $(tail -qn1 "$TMP"/random-result-* | sort | uniq -c | sed 's/^ *//' | paste -sd ';' -); every line true, every next run published once"
 }
 
-lock_record
-lock_files
-lock_holders
-links
-link_race
-kept_attributes
-own_files
-bounded_reads
-signals
-random_signals
+# The parts share nothing but the numeric accounts, so they run at once, each
+# with its own stderr file: most of their time is the runs' pauses.
+parts=(lock_record lock_files lock_holders links link_race kept_attributes own_files bounded_reads signals random_signals)
+pids=()
+for part in "${parts[@]}"; do
+    (ERR_FILE=$TMP/err-$part && "$part") >"$TMP/part-$part.log" 2>&1 &
+    pids+=($!)
+done
+for i in "${!parts[@]}"; do
+    wait "${pids[$i]}" || FAILED=1
+    cat "$TMP/part-${parts[$i]}.log"
+done
+[ "$FAILED" = 0 ] || fail "see the lines above"

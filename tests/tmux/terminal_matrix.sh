@@ -5,8 +5,8 @@
 # window's selected reference, read with capture-pane -e), that
 # F1, PgDn, ESC, Alt-X and F4 work, that the run saves its news, and that the
 # shell's screen comes back (or, on a terminal without an alternate screen,
-# a cleared screen with the prompt at the top). Each row passed is printed
-# as a row of the table in docs/terminals.md, which must hold it.
+# a cleared screen with the prompt at the top). Each row passed prints the
+# terminal type's row of the table in docs/terminals.md, which must hold it.
 # Run: bash tests/tmux/terminal_matrix.sh <path-to-varnok> <build-dir> <TERM>
 
 . "$(dirname "$0")/lib.sh"
@@ -225,15 +225,11 @@ mx_row() {
     mx_report_row "$locale" "$size"
 }
 
-# The row of the table in docs/terminals.md for a row that passed.
+# The terminal type's row of the table in docs/terminals.md, printed for each
+# row that passed (the locale and the size are the same for every type, and
+# the cells checked above show them).
 mx_report_row() {
-    local locale=$1 size=$2 shown colours back row
-    case $size in
-        80x25) size="80 x 25" ;;
-        100x30) size="100 x 30" ;;
-        80x24+) size="80 x 24, then 80 x 25" ;;
-    esac
-    if [ "$locale" = C ]; then shown="line-drawing set"; else shown="box characters"; fi
+    local locale=$1 size=$2 colours back row
     case $MX_DEPTH in
         direct) colours="VGA colours (direct)" ;;
         256) colours="VGA colours (256-colour palette)" ;;
@@ -241,8 +237,8 @@ mx_report_row() {
         none) colours="reverse and bold" ;;
     esac
     if [ "$MX_ALTERNATE" = yes ]; then back="shell's screen back"; else back="cleared, prompt at the top"; fi
-    row="| \`$MX_TERM\` | $locale | $size | $shown, $colours | F1 PgDn ESC Alt-X F4 | $back |"
-    echo "$row"
+    row="| \`$MX_TERM\` | $colours | F1 PgDn ESC Alt-X F4 | $back |"
+    echo "$locale $size: $row"
     grep -qxF -- "$row" "$MX_TABLE" || vk_fail "docs/terminals.md lacks the matrix row: $row"
 }
 

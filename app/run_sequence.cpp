@@ -8,6 +8,7 @@
 #include "app/date_stamp.h"
 #include "app/own_files.h"
 #include "app/paths.h"
+#include "app/web_page_setting.h"
 #include "dosfs/config_lines.h"
 #include "dosfs/dos_path.h"
 #include "dosfs/file_error.h"
@@ -117,6 +118,7 @@ void run_sequence(const std::vector<std::string>& args, bool interactive, std::s
     if (run.mode == RunMode::edit && !interactive)
         end_process(exit_code::failed, "", kNeedsTerminal);   // once, on standard error
 
+    run.web_news_as_html = web_news_as_html();
     refuse_own_file_as_newsletter(run.paths, run.configuration.newsletter);
     notes = lock_board(run.paths, run.configuration.newsletter, run.mode, interactive);
     // However the run ends from here on, news it claimed and did not

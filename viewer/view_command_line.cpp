@@ -68,7 +68,7 @@ std::string view_usage() {
         "\n"
         "Exit status: 0 done, 1 FILE unreadable or refused, OUT refused or not\n"
         "written, no such page, or no terminal; 2 bad command line. --check: 0\n"
-        "clean, 1 findings, 2 bad command line or FILE unreadable.\n";
+        "clean, 1 findings, 2 bad command line or FILE unreadable, 3 findings not written.\n";
     return text;
 }
 

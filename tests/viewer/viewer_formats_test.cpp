@@ -256,6 +256,12 @@ TEST(ViewerFormatsTest, CheckReportsWhatWouldShowWrongWhereItIs) {
          "F:4:8: text after the last pause line\n"},
         {"no pause line at all", "just\r\ntext\r\n\r\n", 1,
          "F:2:1: no pause line (@N@@PAUSE@): the page never waits for the caller\n"},
+        {"UTF-8 read as CP437, once a line, and CP437 art that is valid UTF-8",
+         "Caf\xC3\xA9 \xE2\x80\x94 \xC3\xA9\r\n\xC4\xBF \xC3\xB4 \xDB\xB0\r\n@0F@" + std::string(60, 'x') +
+             "\xF0\x9F\x98\x80\r\n@N@@PAUSE@\r\n",
+         1,
+         "F:1:4: text that looks like UTF-8 read as CP437 (bytes C3 A9): the file should hold CP437\n"
+         "F:3:65: text that looks like UTF-8 read as CP437 (bytes F0 9F 98 80): the file should hold CP437\n"},
     };
     for (const Case& c : cases) {
         TempBoard board;
@@ -305,12 +311,14 @@ TEST(ViewerFormatsTest, CheckReadsCodesAcrossTheEndsOfItsReads) {
 }
 
 TEST(ViewerFormatsTest, NewslettersThatVarnokWritesComeOutClean) {
-    // Three import runs, one per colour scheme, with news that holds "@"
-    // and "|" and lines longer than a page's 72 columns.
+    // Three import runs, one per colour scheme, with news that holds "@",
+    // "|", the format's codes, control bytes, UTF-8 and lines longer than a
+    // page's 72 columns.
     TempBoard board;
     board.write_config("NEWS.BBS", "Clean Check BBS", 5);
-    const std::vector<std::string> kept = {"First news, mail sysop@bbs.example | 100% @ noon\r\n",
-                                           std::string(150, 'w') + "\r\nshort line\r\n", "Third\r\n\r\nnews\r\n"};
+    const std::vector<std::string> kept = {
+        "First news, mail sysop@bbs.example | 100% @ noon\r\n@CLS@ @SYSTEM.BBSNAME@ @N@@PAUSE@ @USER@\r\n",
+        std::string(150, 'w') + "\r\nshort line \x1B[2J\x07\x7F\r\n", "Caf\xC3\xA9 \xE2\x80\x94 third\r\n\r\nnews\r\n"};
     for (const std::string& text : kept) {
         board.write("DISP/IMPORT.$$$", text);
         HeadlessRun run;

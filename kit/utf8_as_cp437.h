@@ -15,3 +15,7 @@
 // (punctuation, symbols, box drawing in UTF-8), the byte order mark, and
 // emoji.
 size_t find_utf8_as_cp437(const uint8_t* p, size_t n, const uint8_t* end);
+
+// Whether any of the `n` bytes from `p` on is one that such a sequence
+// starts with: a quick test before find_utf8_as_cp437, 16 bytes at a time.
+bool may_hold_utf8_as_cp437(const uint8_t* p, size_t n);

@@ -131,6 +131,8 @@ private:
     // does. Where the reading goes on.
     const uint8_t* block(const uint8_t* p) {
         const uint8_t* const start = p;
+        // The commonest block holds no byte that starts UTF-8 read as CP437.
+        utf8_free_block_ = !may_hold_utf8_as_cp437(start, kBlock);
         for (uint64_t stops = marks_from(in_.marks(check_chars::kStops), static_cast<size_t>(p - in_.chunk_start())); stops;
              stops &= stops - 1) {
             const uint8_t* at = start + __builtin_ctzll(stops);
@@ -142,6 +144,7 @@ private:
             plain_run(p, static_cast<size_t>(start + kBlock - p));
             p = start + kBlock;
         }
+        utf8_free_block_ = false;
         return p;
     }
 
@@ -258,7 +261,7 @@ private:
 
     // `n` cells of text at once, none of them a code or a control byte.
     void plain_run(const uint8_t* p, size_t n) {
-        if (utf8_line_ != line_) utf8_as_cp437(p, n);
+        if (utf8_line_ != line_ && !utf8_free_block_) utf8_as_cp437(p, n);
         size_t first_shown = 0;
         while (first_shown < n && p[first_shown] == ' ') ++first_shown;
         if (first_shown < n) {
@@ -422,6 +425,7 @@ private:
     int col_ = 0;
     bool pause_on_line_ = false, any_pause_ = false;
     uint64_t wide_line_ = 0, last_text_line_ = 0, utf8_line_ = 0;
+    bool utf8_free_block_ = false;   // the block being read holds no lead of UTF-8 read as CP437
     uint64_t after_pause_line_ = 0, after_pause_column_ = 0;
 };
 

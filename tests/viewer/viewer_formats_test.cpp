@@ -310,6 +310,22 @@ TEST(ViewerFormatsTest, CheckReadsCodesAcrossTheEndsOfItsReads) {
     }
 }
 
+TEST(ViewerFormatsTest, CheckFindsUtf8ReadAsCp437AtEveryPlaceOfABlock) {
+    // Each shift puts the bytes elsewhere against the scan's blocks of 64,
+    // a sequence across two of them too.
+    for (size_t shift = 0; shift < 140; ++shift) {
+        TempBoard board;
+        const std::string after = std::string(70, 'z') + "\r\n";   // the scan goes by blocks where this much follows
+        board.write("F", std::string(shift % 70, 'x') + "\r\n" + std::string(shift, 'y') + "\xE2\x80\x94\r\n" + after +
+                             after + "@N@@PAUSE@\r\n");
+        Viewer viewer;
+        ViewOutcome result = viewer.run({"--board", "Name", "--check", board.path("F")});
+        const std::string want = board.path("F") + ":2:" + std::to_string(shift + 1) +
+                                 ": text that looks like UTF-8 read as CP437 (bytes E2 80 94): the file should hold CP437\n";
+        EXPECT_NE(result.out.find(want), std::string::npos) << "shift " << shift << "\n" << result.out;
+    }
+}
+
 TEST(ViewerFormatsTest, NewslettersThatVarnokWritesComeOutClean) {
     // Three import runs, one per colour scheme, with news that holds "@",
     // "|", the format's codes, control bytes, UTF-8 and lines longer than a

@@ -38,7 +38,14 @@ TEST(Utf8AsCp437, FindsUtf8ReadAsCp437AndNeverCp437TextOrArt) {
         {"\xE2\x80", kNone, "cut short at the end"},
         {"\xEF\xBB", kNone, "half a byte order mark"},
     };
-    for (const auto& c : cases) EXPECT_EQ(find(c.bytes), c.at == kNone ? c.bytes.size() : c.at) << c.why;
+    for (const auto& c : cases) {
+        EXPECT_EQ(find(c.bytes), c.at == kNone ? c.bytes.size() : c.at) << c.why;
+        // The quick test before it misses none.
+        if (c.at != kNone)
+            EXPECT_TRUE(may_hold_utf8_as_cp437(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size())) << c.why;
+    }
+    const std::string art = cp437("╓─╖ ║ █▓▒░ ─┐ plain text, and more of it");
+    EXPECT_FALSE(may_hold_utf8_as_cp437(reinterpret_cast<const uint8_t*>(art.data()), art.size()));
 }
 
 TEST(Utf8AsCp437, ASequenceMayEndPastTheBytesLookedAt) {

@@ -41,8 +41,10 @@ TEST(Utf8AsCp437, FindsUtf8ReadAsCp437AndNeverCp437TextOrArt) {
     for (const auto& c : cases) {
         EXPECT_EQ(find(c.bytes), c.at == kNone ? c.bytes.size() : c.at) << c.why;
         // The quick test before it misses none.
-        if (c.at != kNone)
-            EXPECT_TRUE(may_hold_utf8_as_cp437(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size())) << c.why;
+        if (c.at != kNone) {
+            EXPECT_TRUE(may_hold_utf8_as_cp437(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()))
+                << c.why;
+        }
     }
     const std::string art = cp437("╓─╖ ║ █▓▒░ ─┐ plain text, and more of it");
     EXPECT_FALSE(may_hold_utf8_as_cp437(reinterpret_cast<const uint8_t*>(art.data()), art.size()));

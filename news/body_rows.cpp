@@ -18,7 +18,10 @@ bool is_colour_code(std::string_view text, size_t at) {
            std::isxdigit(static_cast<unsigned char>(text[at + 2]));
 }
 
-bool is_word_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_'; }
+// ASCII letters and digits, "." and "_", whatever the locale.
+bool is_word_char(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.' || c == '_';
+}
 
 // "@", a word and "@" that is no colour code: "@CLS@", "@SYSTEM.BBSNAME@",
 // the "@N@" and "@PAUSE@" of the pause code, or a code of the BBS's that

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "kit/outside_text.h"
 #include "viewer/atom_export.h"
 #include "viewer/export_formats.h"
 
@@ -107,7 +108,8 @@ std::optional<ViewCommand> parse_view_command(const std::vector<std::string>& ar
         } else if (a == "--board") {
             std::string name;
             if (!value_of(i, a, name)) return std::nullopt;
-            command.board_name = name;
+            // Typed in a UTF-8 terminal as a rule: text from outside.
+            command.board_name = outside_text_to_cp437(name);
         } else if (const ExportFormat* format = find_export_format(a)) {
             if (command.format) {
                 error = "give one export format, not " + std::string(command.format->option) + " and " + a;

@@ -58,10 +58,11 @@ TEST(ViewerFormatsTest, TextIsWhatACallerReads) {
     board.write("N.BBS", our_page(0, "Dec 24 2026", {"First news  line", "", "", "after two empty \x01 lines"}) +
                              "@CLS@@1F@ foreign\t@4E@\xDB\xB1 page   \r\n\r\n\r\n\r\nend\r\n");
     Viewer viewer;
-    ViewOutcome result = viewer.run({"--board", "Text BBS", "--text", board.path("o.txt"), board.path("N.BBS")});
+    // The name as a UTF-8 terminal gives it.
+    ViewOutcome result = viewer.run({"--board", "T\xC3\xA9xt BBS", "--text", board.path("o.txt"), board.path("N.BBS")});
     ASSERT_EQ(result.exit_code, 0) << result.err;
     EXPECT_EQ(board.read("o.txt"),
-              "       Text BBS Presents.....\r\n"
+              "       T\xC3\xA9xt BBS Presents.....\r\n"
               "           Varnoke! for Wildcat 5!      by Brellowquintz        Dec 24 2026\r\n"
               "\r\n"
               "    First news  line\r\n"

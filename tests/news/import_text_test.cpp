@@ -30,7 +30,9 @@ const EditorPagesCase kCases[] = {
      "Caf\x82\xC3\xA9\n", ""},
     {"a line of 85 characters across the bound stays whole", std::string(75, 'x'), std::string(10, '\xC4') + "\r\n",
      "", std::string(75, 'x') + std::string(10, '\xC4') + "\n", ""},
-    {"a Ctrl-Z before the editor's page ends the news", "news\r\n\x1A", "page\r\n", "", "news\n", ""},
+    {"a Ctrl-Z before the editor's page ends the news, and says so", "news\r\n\x1A", "page\r\n", "", "news\n",
+     "varnok: a Ctrl-Z at byte 6 of IMPORT.$$$ ends its news, as in a DOS file: the 6 bytes after it are not "
+     "published\n"},
     {"text after the editor's page is decided with the text before it", "Caf\xC3\xA9\r\n", "\xC3\xA9\r\n",
      "na\xC3\xAFve \xE2\x82\xAC" "5\r\n", "Caf\x82\n\xC3\xA9\nna\x8Bve EUR5\n",
      "varnok: 1 character of IMPORT.$$$ not in CP437 written as plain forms or \"?\": line 3\n"},

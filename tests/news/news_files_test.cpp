@@ -156,11 +156,21 @@ TEST_F(ImportRunTest, NewsTextIsDataNeverAFormat) {
     EXPECT_NE(web.find("\r\n " + odd_on_page + "\r\n loneCR\r\n last without end\r\n</STRONG>"), std::string::npos);
 }
 
-TEST_F(ImportRunTest, CtrlZEndsTheNewsAndNulEndsAPiecesText) {
+TEST_F(ImportRunTest, CtrlZEndsTheNewsAndNulEndsAPiecesTextAndBothAreSaid) {
     board.write_config("NEWS.BBS", "Board", 0);
-    ASSERT_EQ(import(std::string("ab\0cd\r\nnext\r\n\x1A" "after\r\n", 21)).exit_code, 0);
+    RunOutcome out = import(std::string("ab\0cd\r\nnext\r\n\x1A" "after\r\n", 21));
+    ASSERT_EQ(out.exit_code, 0);
     EXPECT_EQ(board.read("NEWS.BBS"), page(0, date, {pad72("ab"), pad72("next")}));
     EXPECT_NE(board.read("HTTP/NEWSLTR.HTM").find("\r\n ab\r\n next\r\n\r\n</STRONG>"), std::string::npos);
+    EXPECT_EQ(out.diagnostic,
+              "varnok: 1 line of DISP/IMPORT.$$$ held a NUL byte, which ends the text of its line: the rest not "
+              "published (the first line 1)\n"
+              "varnok: a Ctrl-Z at byte 13 of DISP/IMPORT.$$$ ends its news, as in a DOS file: the 7 bytes after it "
+              "are not published\n");
+    // A DOS program's end mark with nothing after it is no news lost.
+    out = import("news\r\n\x1A");
+    ASSERT_EQ(out.exit_code, 0);
+    EXPECT_EQ(out.diagnostic, "");
 }
 
 TEST_F(ImportRunTest, ALineOfTenThousandCharactersFillsBodyLinesWhole) {

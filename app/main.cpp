@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 
@@ -41,7 +43,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv, argv + argc);
     if (std::optional<std::string> answer = linux_option_answer(args)) {
         std::fputs(answer->c_str(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+        std::fprintf(stderr, "varnok: cannot write standard output: %s\n", std::strerror(errno));
+        return 1;
     }
     // First, so that the terminal's and the speaker's handlers, armed
     // later, hand an ending signal on to it once they are done.

@@ -8,6 +8,7 @@
 #include "app/date_stamp.h"
 #include "app/own_files.h"
 #include "app/paths.h"
+#include "app/web_page_setting.h"
 #include "dosfs/config_lines.h"
 #include "dosfs/dos_path.h"
 #include "dosfs/file_error.h"
@@ -118,6 +119,7 @@ void run_sequence(const std::vector<std::string>& args, bool interactive, std::s
     if (run.mode == RunMode::edit && !interactive)
         end_process(exit_code::failed, "", kNeedsTerminal);   // once, on standard error
 
+    run.web_news_as_html = web_news_as_html();
     // Line 2 is resolved here once: every later step uses the directory
     // found, whatever links or names change meanwhile.
     resolve_trusted(run.configuration.newsletter, board_link_trust(run.paths), run.newsletter_file);

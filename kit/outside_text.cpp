@@ -113,6 +113,21 @@ private:
 
 bool is_control_position(unsigned char byte) { return (byte >= 0x01 && byte <= 0x1F) || byte == 0x7F; }
 
+// Whether the two bytes that encode `code_point` in UTF-8 may as well be
+// CP437 art: the first byte of every two-byte sequence (0xC2-0xDF) is a
+// box, block or half-block character in CP437, and a second byte from 0xB0
+// to 0xBF a shade or box character ("\xC4\xBF" is "─┐", "\xDB\xB0" "█░").
+// The letters and signs of those sequences that news is likely to hold
+// (Latin-1's "°", "½", "ö", "ü", Turkish "ı", Polish and Czech "ż", "ž",
+// Greek "α" to "ο", Cyrillic "а" to "п") are taken for text.
+bool may_be_cp437_art(char32_t code_point) {
+    if (code_point < 0x80 || code_point >= 0x800 || (code_point & 0x3F) < 0x30) return false;
+    const char32_t first = code_point & ~char32_t{0x3F};   // the block of 64 that the first byte picks
+    const bool likely_text = first == 0x80 || first == 0xC0 || first == 0x140 || first == 0x380 ||
+                             first == 0x400 || code_point == 0x130 || code_point == 0x131;
+    return !likely_text;
+}
+
 }  // namespace
 
 Cp437Form cp437_form(char32_t code_point) {
@@ -142,16 +157,13 @@ void OutsideEncodingScan::add(std::string_view piece) {
         Step step = decoder.feed(static_cast<unsigned char>(c), cp);
         if (step == Step::invalid) valid_ = false;
         if (step != Step::done || cp < 0x80) continue;
-        non_ascii_ = true;
-        unsigned char byte;
-        if (all_have_forms_ && !cp437_byte_of(cp, byte) && cp != kByteOrderMark && cp437_form(cp).unknown)
-            all_have_forms_ = false;
+        if (!may_be_cp437_art(cp)) text_ = true;
     }
     partial_ = decoder.partial, least_ = decoder.least, missing_ = decoder.missing;
 }
 
 OutsideEncoding OutsideEncodingScan::result() const {
-    return valid_ && missing_ == 0 && non_ascii_ && all_have_forms_ ? OutsideEncoding::utf8 : OutsideEncoding::cp437;
+    return valid_ && missing_ == 0 && text_ ? OutsideEncoding::utf8 : OutsideEncoding::cp437;
 }
 
 OutsideEncoding outside_encoding(std::string_view whole_text) {

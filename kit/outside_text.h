@@ -2,11 +2,15 @@
 // keys typed or pasted in a UTF-8 terminal) turned into the CP437 bytes that
 // the board's files and screen hold.
 //
-// A whole text is read as UTF-8 when all of it is valid UTF-8, it holds at
-// least one character outside ASCII, and every such character is one that
-// CP437 has or one with a plain form; otherwise it is CP437 and passes byte
-// for byte. The choice is made once for the whole text, never per sequence:
-// CP437 art is full of byte pairs that happen to be valid UTF-8.
+// A whole text is read as UTF-8 when all of it is valid UTF-8 and it holds
+// a character outside ASCII that CP437 art would not give: anything but a
+// two-byte sequence whose CP437 reading is a box or block character and a
+// shade or box character ("\xC4\xBF", "─┐", is U+013F in UTF-8), unless
+// that sequence is a letter or sign that news is likely to hold (Latin-1,
+// Greek "α" to "ο", Cyrillic "а" to "п", ...). Otherwise it is CP437 and
+// passes byte for byte. The choice is made once for the whole text, never
+// per sequence. A character of UTF-8 text that has neither a CP437 glyph nor
+// a plain form becomes "?", and is counted with the replaced ones.
 #pragma once
 
 #include <cstddef>
@@ -41,9 +45,8 @@ public:
     OutsideEncoding result() const;
 
 private:
-    bool valid_ = true;        // every sequence so far well formed
-    bool non_ascii_ = false;   // a character outside ASCII seen
-    bool all_have_forms_ = true;
+    bool valid_ = true;    // every sequence so far well formed
+    bool text_ = false;    // a character outside ASCII that CP437 art would not give seen
     char32_t partial_ = 0;     // the sequence under way
     int missing_ = 0;          // its continuation bytes still to come
     char32_t least_ = 0;       // the least code point its length may encode

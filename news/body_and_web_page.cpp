@@ -31,7 +31,8 @@ FileIdentity write_body_and_web_page(const RunValues& run, const std::optional<B
     // Edit mode publishes what the operator saved, blank pages too.
     if (!decide_import_encodings(sources) && run.mode == RunMode::import) end_without_news(sources, p.import_file);
     FileIdentity body = write_body_file(sources, p.body_file, notes);
-    notes += write_web_page({sources, p.start_template, p.end_template, run.configuration.board_name, run.date_stamp},
+    notes += write_web_page({sources, p.start_template, p.end_template, run.configuration.board_name, run.date_stamp,
+                             run.web_news_as_html},
                             p.web_page, board_link_trust(p));
     return body;
 }

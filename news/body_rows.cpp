@@ -7,10 +7,36 @@ namespace {
 constexpr size_t kTabWidth = 8;
 constexpr size_t kCodeLength = 4;   // "@XY@"
 
+// The news text's colour in force where it has set none: the frame's.
+constexpr std::string_view kFrameTextColour = "@70@";
+// The longest word between two "@" taken for a code the BBS may know.
+constexpr size_t kLongestCodeWord = 32;
+
 bool is_colour_code(std::string_view text, size_t at) {
     return text.size() - at >= kCodeLength && text[at] == '@' && text[at + 3] == '@' &&
            std::isxdigit(static_cast<unsigned char>(text[at + 1])) &&
            std::isxdigit(static_cast<unsigned char>(text[at + 2]));
+}
+
+// ASCII letters and digits, "." and "_", whatever the locale.
+bool is_word_char(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.' || c == '_';
+}
+
+// "@", a word and "@" that is no colour code: "@CLS@", "@SYSTEM.BBSNAME@",
+// the "@N@" and "@PAUSE@" of the pause code, or a code of the BBS's that
+// the newsletter never writes.
+bool is_code_word(std::string_view text, size_t at) {
+    size_t end = at + 1;
+    while (end < text.size() && end - at - 1 < kLongestCodeWord && is_word_char(text[end])) ++end;
+    return end > at + 1 && end < text.size() && text[end] == '@';
+}
+
+// A control byte would act on the caller's terminal (ESC, BEL, BS, DEL):
+// it is shown as "?", as the viewer's exports show one.
+char shown(char c) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F ? '?' : c;
 }
 
 // The row being filled, and where it may be broken.
@@ -20,6 +46,12 @@ public:
         row_ += code;
         colour_ = code;
     }
+
+    // The colour in force again, after an "@" of the news text that starts
+    // a code word: the BBS then reads that "@" as text, and the word after
+    // the code as text too. It changes nothing on the caller's screen and
+    // takes no column.
+    void add_breaker() { row_ += colour_.empty() ? kFrameTextColour : std::string_view(colour_); }
 
     void add_character(char c, std::vector<std::string>& rows) {
         if (columns_ == kBodyColumns) {
@@ -124,8 +156,9 @@ std::vector<std::string> body_rows(std::string_view line) {
             continue;
         }
         // A CR that text mode left (none should) is a blank, as a line end was.
-        filler.add_character(c == '\r' ? ' ' : c, rows);
+        filler.add_character(c == '\r' ? ' ' : shown(c), rows);
         ++line_column;
+        if (c == '@' && is_code_word(line, i - 1)) filler.add_breaker();
     }
     filler.finish(rows);
     return rows;

@@ -17,4 +17,10 @@ inline constexpr size_t kBodyColumns = 72;
 // last blank within the 72 columns where there is one (that blank and those
 // that follow it go), otherwise after the 72nd column. The line end, and the
 // text after a NUL byte, are no part of the text.
+//
+// News text never forms the format's other codes: an "@" that starts a word
+// closed by "@" ("@CLS@", "@SYSTEM.BBSNAME@", "@N@@PAUSE@", a code of the
+// BBS's) is followed by the colour code in force, which changes nothing, so
+// that the BBS shows the word as text and no news line ends a page. A
+// control byte is shown as "?".
 std::vector<std::string> body_rows(std::string_view line);

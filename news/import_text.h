@@ -43,8 +43,9 @@ public:
     // False after the last line of the last file.
     bool next(std::string& line);
 
-    // The standard-error line of every file in which characters were
-    // replaced ("" when none was).
+    // The standard-error lines of every file in which characters were
+    // replaced, lines held a NUL byte, or a Ctrl-Z hid text after it (""
+    // when none did).
     const std::string& replacement_notes() const { return notes_; }
 
 private:
@@ -57,5 +58,7 @@ private:
     OutsideTextConverter converter_{OutsideEncoding::cp437};
     std::string pending_;   // converted text not yet given out
     bool file_done_ = true;
+    size_t line_ = 1;   // of the file, the next line given out
+    size_t nul_lines_ = 0, first_nul_line_ = 0;
     std::string notes_;
 };

@@ -42,19 +42,30 @@ void copy_template_or(const std::string& path, const char* default_text, Checked
     while (file.read_line(piece, kImportLineLimit)) out.write(piece);
 }
 
-// Text for the page: ASCII bytes as they are, not escaped (the operator may
-// type HTML), and every other CP437 byte as a numeric character reference to
-// the character it shows, so the page reads right whatever character set
-// its templates declare.
-std::string on_page(std::string_view text) {
+// Text for the page. Every CP437 byte outside ASCII as a numeric character
+// reference to the character it shows, so the page reads right whatever
+// character set its templates declare; a control byte as "?", as on the
+// callers' screens. "<", ">", "&" and '"' escaped unless `as_html` (a sysop
+// who writes HTML in the news turns that on).
+std::string on_page(std::string_view text, bool as_html) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
         unsigned char byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
+        if (byte >= 0x80) {
+            out += "&#" + std::to_string(static_cast<unsigned long>(cp437_to_unicode(byte))) + ";";
+        } else if ((byte < 0x20 && c != '\t' && c != '\n') || byte == 0x7F) {
+            out += '?';
+        } else if (as_html) {
             out += c;
         } else {
-            out += "&#" + std::to_string(static_cast<unsigned long>(cp437_to_unicode(byte))) + ";";
+            switch (c) {
+                case '<': out += "&lt;"; break;
+                case '>': out += "&gt;"; break;
+                case '&': out += "&amp;"; break;
+                case '"': out += "&quot;"; break;
+                default: out += c;
+            }
         }
     }
     return out;
@@ -62,11 +73,11 @@ std::string on_page(std::string_view text) {
 
 // Each news line goes whole onto the page, as the 80-character pieces in
 // which the page has always taken it, each after a blank.
-void write_news_lines(NewsLines& news, CheckedOutput& out) {
+void write_news_lines(NewsLines& news, bool as_html, CheckedOutput& out) {
     std::string line;
     while (news.next(line)) {
         for (size_t at = 0; at < line.size(); at += kImportLineLimit - 1)
-            out.write(" " + on_page(news_text(line.substr(at, kImportLineLimit - 1), true)));
+            out.write(" " + on_page(news_text(line.substr(at, kImportLineLimit - 1), true), as_html));
     }
 }
 
@@ -89,10 +100,10 @@ std::string write_web_page(const WebPageSources& sources, const std::string& pat
     out.write(kHead);
     copy_template_or(sources.start_template, kDefaultStart, out);
     out.write(kCentre);
-    out.write(kBoardBefore + on_page(sources.board_name) + kBoardAfter);
+    out.write(kBoardBefore + on_page(sources.board_name, false) + kBoardAfter);
     out.write(kDateBefore + sources.date_stamp + kDateAfter);
     out.write(kNewsStart);
-    write_news_lines(news, out);
+    write_news_lines(news, sources.news_as_html, out);
     out.write(kNewsEnd);
     copy_template_or(sources.end_template, kDefaultEnd, out);
     out.write(kCreditStart);

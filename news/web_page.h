@@ -15,6 +15,7 @@ struct WebPageSources {
     std::string end_template;
     std::string board_name;
     std::string date_stamp;
+    bool news_as_html = false;   // the news lines' markup kept (the board name is always text)
 };
 
 // Replaces the web page at `path` whole, following links as `trust` allows.

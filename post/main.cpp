@@ -2,7 +2,9 @@
 // varnok, safely beside the runs.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
@@ -17,6 +19,10 @@ int main(int argc, char** argv) {
         PostOutcome outcome = run_post(args, STDIN_FILENO);
         std::fputs(outcome.out.c_str(), stdout);
         std::fputs(outcome.err.c_str(), stderr);
+        if (!outcome.out.empty() && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
+            std::fprintf(stderr, "varnok-post: cannot write standard output: %s\n", std::strerror(errno));
+            return 1;
+        }
         return outcome.exit_code;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "varnok-post: %s\n", e.what());

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <optional>
@@ -85,12 +86,47 @@ std::string read_news(const std::string& file, int input) {
     return text;
 }
 
-// The news as the import file takes it: text as far as a DOS file's
-// Ctrl-Z, line ends as single line feeds (the import file is written in
-// DOS text mode, which gives each its CR), CP437 by the rule for text from
-// outside, and a line end at the end.
+bool holds_text(const std::string& text) {
+    return text.find_first_not_of(std::string_view(" \t\n\r\v\f\0", 7)) != std::string::npos;
+}
+
+size_t line_of(const std::string& text, size_t at) {
+    return static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n')) + 1;
+}
+
+// A Ctrl-Z ends the text, as in any DOS text file; text after it is said
+// to be left out. NUL bytes, which would end the text of their line in the
+// import file, are left out themselves, and said so: the text around them
+// stays.
+std::string dos_text_of(std::string text, std::string& err) {
+    const size_t end = text.find(kCtrlZ);
+    if (end != std::string::npos) {
+        const size_t after = text.size() - end - 1;
+        std::string rest = text.substr(end + 1);
+        std::erase(rest, kCtrlZ);
+        if (holds_text(rest))
+            err += "varnok-post: a Ctrl-Z on line " + std::to_string(line_of(text, end)) +
+                   " of the post ends its text, as in a DOS file: the " + std::to_string(after) +
+                   (after == 1 ? " byte after it is" : " bytes after it are") + " not posted\n";
+        text.resize(end);
+    }
+    const size_t first_nul = text.find('\0');
+    if (first_nul != std::string::npos) {
+        const size_t line = line_of(text, first_nul);
+        const size_t nuls = static_cast<size_t>(std::count(text.begin(), text.end(), '\0'));
+        std::erase(text, '\0');
+        err += "varnok-post: " + std::to_string(nuls) + (nuls == 1 ? " NUL byte" : " NUL bytes") +
+               " of the post left out (the first on line " + std::to_string(line) + "), the text around them kept\n";
+    }
+    return text;
+}
+
+// The news as the import file takes it: DOS text as above, line ends as
+// single line feeds (the import file is written in DOS text mode, which
+// gives each its CR), CP437 by the rule for text from outside, and a line
+// end at the end.
 std::string import_text(std::string text, std::string& err) {
-    text.resize(std::min(text.find(kCtrlZ), text.size()));
+    text = dos_text_of(std::move(text), err);
     std::string lines;
     lines.reserve(text.size() + 1);
     for (size_t i = 0; i < text.size(); ++i)
@@ -101,10 +137,6 @@ std::string import_text(std::string text, std::string& err) {
     if (!report.empty()) err += "varnok-post: " + report + "\n";
     if (!cp437.empty() && cp437.back() != '\n') cp437 += '\n';
     return cp437;
-}
-
-bool holds_text(const std::string& text) {
-    return text.find_first_not_of(std::string_view(" \t\n\r\v\f\0", 7)) != std::string::npos;
 }
 
 std::string board_directory(const PostCommand& command, const std::string& argument0) {

@@ -40,4 +40,5 @@ struct RunValues {
     std::string date_stamp;   // "Jan  5 1996"
     RunMode mode = RunMode::edit;
     bool quiet = false;       // no falling sweep
+    bool web_news_as_html = false;   // VARNOKE_WEB_HTML=raw: the news' markup kept on the web page
 };

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "kit/screen_model.h"
+#include "kit/utf8_as_cp437.h"
 #include "viewer/check_chars.h"
 #include "display/display_codes.h"
 #include "viewer/dos_text_reader.h"
@@ -45,6 +46,7 @@ enum class Message : uint8_t {
     pause_without_n,
     broken_colour,
     unknown_code,
+    utf8_as_cp437,
 };
 struct MessageText {
     std::string_view text, rest;
@@ -62,6 +64,7 @@ constexpr MessageText kMessages[] = {
     {"broken pause code: @PAUSE@ without @N@ before it (the code is @N@@PAUSE@)", ""},
     {"broken colour code @", "@: a colour code is @ and two hexadecimal digits and @"},
     {"unknown display code @", "@"},
+    {"text that looks like UTF-8 read as CP437 (bytes ", "): the file should hold CP437"},
 };
 
 
@@ -102,6 +105,8 @@ private:
     // does. Where the reading goes on.
     const uint8_t* block(const uint8_t* p) {
         const uint8_t* const start = p;
+        // The commonest block holds no byte that starts UTF-8 read as CP437.
+        utf8_free_block_ = !may_hold_utf8_as_cp437(start, kBlock);
         for (uint64_t stops = marks_from(in_.marks(check_chars::kStops), static_cast<size_t>(p - in_.chunk_start())); stops;
              stops &= stops - 1) {
             const uint8_t* at = start + __builtin_ctzll(stops);
@@ -113,6 +118,7 @@ private:
             plain_run(p, static_cast<size_t>(start + kBlock - p));
             p = start + kBlock;
         }
+        utf8_free_block_ = false;
         return p;
     }
 
@@ -176,8 +182,26 @@ private:
         if (any_pause_ && !after_pause_line_) after_pause_line_ = line_, after_pause_column_ = column_of(p);
     }
 
+    // Once a line, bytes among the `n` from `p` on that look like UTF-8
+    // read as CP437.
+    void utf8_as_cp437(const uint8_t* p, size_t n) {
+        const size_t at = find_utf8_as_cp437(p, n, in_.end());
+        if (at == n) return;
+        utf8_line_ = line_;
+        static constexpr char kDigits[] = "0123456789ABCDEF";
+        char hex[3 * 4];   // at most four bytes, "F0 9F 98 80"
+        size_t size = 0;
+        const uint8_t* const start = p + at;
+        for (const uint8_t* b = start; b < in_.end() && b < start + 4 && (b == start || (*b & 0xC0) == 0x80); ++b) {
+            if (size > 0) hex[size++] = ' ';
+            hex[size++] = kDigits[*b >> 4], hex[size++] = kDigits[*b & 15];
+        }
+        say(line_, column_of(p + at), Message::utf8_as_cp437, std::string_view(hex, size));
+    }
+
     // `n` cells of text at once, none of them a code or a control byte.
     void plain_run(const uint8_t* p, size_t n) {
+        if (utf8_line_ != line_ && !utf8_free_block_) utf8_as_cp437(p, n);
         size_t first_shown = 0;
         while (first_shown < n && p[first_shown] == ' ') ++first_shown;
         if (first_shown < n) {
@@ -339,7 +363,8 @@ private:
     uint64_t row_ = 0, rows_ = 0, row25_line_ = 0;
     int col_ = 0;
     bool pause_on_line_ = false, any_pause_ = false;
-    uint64_t wide_line_ = 0, last_text_line_ = 0;
+    uint64_t wide_line_ = 0, last_text_line_ = 0, utf8_line_ = 0;
+    bool utf8_free_block_ = false;   // the block being read holds no lead of UTF-8 read as CP437
     uint64_t after_pause_line_ = 0, after_pause_column_ = 0;
 };
 

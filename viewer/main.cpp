@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
         // success: said, and a failure.
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
             std::fprintf(stderr, "varnok-view: cannot write standard output: %s\n", std::strerror(errno));
-            return std::max(outcome.exit_code, 1);
+            return std::max(outcome.exit_code, outcome.unwritten_exit_code);
         }
         return outcome.exit_code;
     } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "kit/outside_text.h"
 #include "exports/atom_export.h"
 #include "exports/export_formats.h"
 #include "exports/gemini_export.h"
@@ -76,7 +77,7 @@ std::string view_usage() {
         "\n"
         "Exit status: 0 done, 1 FILE unreadable or refused, OUT refused or not\n"
         "written, no such page, or no terminal; 2 bad command line. --check: 0\n"
-        "clean, 1 findings, 2 bad command line or FILE unreadable.\n";
+        "clean, 1 findings, 2 bad command line or FILE unreadable, 3 findings not written.\n";
     return text;
 }
 
@@ -115,7 +116,8 @@ std::optional<ViewCommand> parse_view_command(const std::vector<std::string>& ar
         } else if (a == "--board") {
             std::string name;
             if (!value_of(i, a, name)) return std::nullopt;
-            command.board_name = name;
+            // Typed in a UTF-8 terminal as a rule: text from outside.
+            command.board_name = outside_text_to_cp437(name);
         } else if (const ExportFormat* format = find_export_format(a)) {
             if (command.format) {
                 error = "give one export format, not " + std::string(command.format->option) + " and " + a;

@@ -39,4 +39,5 @@ inline constexpr int done = 0;
 inline constexpr int failed = 1;      // FILE or OUT refused or failed, no such page, no terminal
 inline constexpr int bad_usage = 2;   // the command line is wrong (--check: also FILE unreadable)
 inline constexpr int findings = 1;    // --check found something
+inline constexpr int report_not_written = 3;   // --check's findings could not be written
 }  // namespace view_exit

@@ -66,7 +66,7 @@ ViewOutcome export_file(const ViewCommand& command, DisplayScanner& scanner, std
 // `stream_out` a block at a time when there is one.
 ViewOutcome check_file(const std::string& file, const std::optional<std::string>& board, const std::string& warnings,
                        const OutputStream& stream_out) {
-    ViewOutcome outcome{view_exit::done, "", warnings};
+    ViewOutcome outcome{view_exit::done, "", warnings, view_exit::report_not_written};
     FindingLines lines(file, outcome.out, stream_out);
     bool read = check_display_file(file, board, [&](const Finding& f) {
         lines.add(f);

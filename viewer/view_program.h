@@ -15,6 +15,8 @@ struct ViewOutcome {
     int exit_code;
     std::string out;   // for standard output
     std::string err;   // for standard error
+    // The status when standard output cannot be written: at least this.
+    int unwritten_exit_code = 1;
 };
 
 // The terminal to view on, or null when there is none (not a terminal). The

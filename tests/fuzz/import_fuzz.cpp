@@ -59,6 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::fprintf(stderr, "the run ended with %d: %s\n", e.exit_code, e.message.c_str());
         FUZZ_CHECK(!"a readable import file ended the run");
     }
+    // News never forms a pause line or a control byte for the callers'
+    // terminals: each body line is text, codes and its CR LF.
+    std::string lines = fuzz_read_file(body);
+    FUZZ_CHECK(lines.find("@N@@PAUSE@") == std::string::npos);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(lines[i]);
+        FUZZ_CHECK(c >= 0x20 ? c != 0x7F : (c == '\r' && i + 1 < lines.size() && lines[i + 1] == '\n') || c == '\n');
+    }
     // The page is whole: its head first and its foot last, whatever the news.
     std::string html = fuzz_read_file(page);
     FUZZ_CHECK(html.rfind("<HTML>\r\n", 0) == 0);

@@ -62,27 +62,52 @@ TEST(OutsideText, EachCharacterBecomesItsCp437ByteOrItsPlainForm) {
 struct EncodingCase {
     std::string text;
     OutsideEncoding encoding;
+    std::string cp437;   // what the text becomes
+    size_t replaced;     // characters counted as replaced
     const char* why;
 };
 
-TEST(OutsideText, TheWholeTextDecidesItsEncoding) {
+TEST(OutsideText, ValidUtf8IsUtf8UnlessItMayBeCp437Art) {
+    using enum OutsideEncoding;
     const EncodingCase cases[] = {
-        {"plain ASCII\r\n", OutsideEncoding::cp437, "no character outside ASCII"},
-        {"", OutsideEncoding::cp437, "empty"},
-        {"Caf\xC3\xA9 \xE2\x80\x94 na\xC3\xAFve \xC2\xBD price\n", OutsideEncoding::utf8, "UTF-8 with forms"},
-        {"\xEF\xBB\xBFnews\n", OutsideEncoding::utf8, "a byte order mark alone"},
-        {"\xDB\xB2\xDB\xB2 art", OutsideEncoding::cp437, "block and shade pairs: U+06F2 has no form"},
-        {"\xDB\xB0", OutsideEncoding::cp437, "block and light shade, an Arabic digit in UTF-8"},
-        {"Caf\x82 \xC4\xC4\xC4", OutsideEncoding::cp437, "CP437 bytes, invalid as UTF-8"},
-        {"caf\xC3\xA9 \xF0\x9F\x98\x80", OutsideEncoding::cp437, "one character without a form"},
-        {"\xC0\xAF", OutsideEncoding::cp437, "overlong slash"},
-        {"\xED\xA0\x80", OutsideEncoding::cp437, "surrogate"},
-        {"\xF4\x90\x80\x80", OutsideEncoding::cp437, "above U+10FFFF"},
-        {"caf\xC3", OutsideEncoding::cp437, "sequence cut at the end"},
-        {"\xC3\x41", OutsideEncoding::cp437, "continuation missing"},
-        {"\xE2\x98\xBA ok", OutsideEncoding::utf8, "a control-position glyph is in CP437"},
+        // News in UTF-8: a character without a glyph or a plain form is one
+        // "?" and the rest stays right.
+        {"caf\xC3\xA9 \xF0\x9F\x98\x80\n", utf8, "caf\x82 ?\n", 1, "accented news and an emoji"},
+        {"Snow \xE2\x98\x83 \xC3\xA9t\xC3\xA9", utf8, "Snow ? \x82t\x82", 1, "a snowman"},
+        {"\xCE\xB1\xCE\xB2\xCE\xB3 \xCE\xA9", utf8, "\xE0?? \xEA", 2, "Greek: CP437 has alpha and omega"},
+        {"\xD0\xB4\xD0\xB0, \xD1\x84", utf8, "??, ?", 3, "Cyrillic alone"},
+        {"sch\xC3\xB6n \xC3\xBC 20\xC2\xB0", utf8, "sch\x94n \x81 20\xF8", 0, "letters whose bytes look like art"},
+        {"\xC4\xB1", utf8, "i", 1, "Turkish dotless i alone"},
+        {"\xC5\xBC\xC3\xB3\xC5\x82w", utf8, "z\xA2lw", 2, "Polish"},
+        {"\xE2\x98\xBA ok", utf8, ":) ok", 1, "a control-position glyph"},
+        {"\xEF\xBB\xBFnews\n", utf8, "news\n", 0, "a byte order mark alone"},
+        // CP437 art whose bytes happen to be valid UTF-8, in otherwise ASCII text.
+        {"\xC4\xBF corner", cp437, "\xC4\xBF corner", 0, "box line and corner (U+013F)"},
+        {"\xC4\xB3 tee", cp437, "\xC4\xB3 tee", 0, "box line and vertical (U+0133)"},
+        {"\xDB\xB0 shade", cp437, "\xDB\xB0 shade", 0, "block and light shade (U+06F0)"},
+        {"\xCD\xBA double", cp437, "\xCD\xBA double", 0, "double lines (U+037A)"},
+        {"\xDB\xB2\xDB\xB2 \xC4\xBF", cp437, "\xDB\xB2\xDB\xB2 \xC4\xBF", 0, "art of several pairs"},
+        // Mixed: one character that art would not give makes it UTF-8.
+        {"\xC4\xBF caf\xC3\xA9", utf8, "L caf\x82", 1, "a corner and an accented letter"},
+        {"\xDB\xB0 \xE2\x80\x94", utf8, "? --", 2, "a shade pair and a dash"},
+        // Not UTF-8 at all: CP437 byte for byte.
+        {"Caf\x82 \xC4\xC4\xC4", cp437, "Caf\x82 \xC4\xC4\xC4", 0, "CP437 bytes, invalid as UTF-8"},
+        {"caf\xC3\xA9 \xB0", cp437, "caf\xC3\xA9 \xB0", 0, "UTF-8 with one stray CP437 byte"},
+        {"\xC0\xAF", cp437, "\xC0\xAF", 0, "overlong slash"},
+        {"\xED\xA0\x80", cp437, "\xED\xA0\x80", 0, "surrogate"},
+        {"\xF4\x90\x80\x80", cp437, "\xF4\x90\x80\x80", 0, "above U+10FFFF"},
+        {"caf\xC3", cp437, "caf\xC3", 0, "sequence cut at the end"},
+        {"\xC3\x41", cp437, "\xC3\x41", 0, "continuation missing"},
+        {"plain ASCII\r\n", cp437, "plain ASCII\r\n", 0, "no character outside ASCII"},
+        {"", cp437, "", 0, "empty"},
     };
-    for (const EncodingCase& c : cases) EXPECT_EQ(outside_encoding(c.text), c.encoding) << c.why;
+    for (const EncodingCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(outside_encoding(c.text), c.encoding);
+        OutsideTextConverter converter(outside_encoding(c.text));
+        EXPECT_EQ(converter.convert(c.text) + converter.finish(), c.cp437);
+        EXPECT_EQ(converter.replaced(), c.replaced);
+    }
 }
 
 TEST(OutsideText, ConversionKeepsCp437TextAndConvertsUtf8) {

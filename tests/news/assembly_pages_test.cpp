@@ -60,14 +60,23 @@ TEST_F(PagesTest, ThePageLimitKeepsThatManyEarlierPages) {
     }
 }
 
-TEST_F(PagesTest, APauseCodeInsideANewsLineEndsAPageInLaterRuns) {
+TEST_F(PagesTest, NewsTextThatSpellsThePauseCodeNeverEndsAPage) {
     board.write_config("NEWS.BBS", "Board", 1);
-    ASSERT_EQ(import("before\r\ntyped @N@@PAUSE@ here\r\nafter\r\n").exit_code, 0);
-    ASSERT_EQ(import().exit_code, 0);
-    std::string earlier = earlier_pages();
-    EXPECT_NE(earlier.find("typed @N@@PAUSE@ here"), std::string::npos);
-    EXPECT_EQ(earlier.find("after"), std::string::npos);
-    EXPECT_EQ(pages(), 2);
+    const char* const typed[] = {"typed @N@@PAUSE@ here", "@0F@N@@PAUSE@", "@N@@PAUSE@@N@@PAUSE@"};
+    for (const char* text : typed) {
+        SCOPED_TRACE(text);
+        board.remove("NEWS.BBS");
+        ASSERT_EQ(import(std::string("before\r\n") + text + "\r\nafter\r\n").exit_code, 0);
+        EXPECT_EQ(pages(), 1);
+        // The next run keeps the whole page below its own: the news after
+        // the text, the bottom border and the pause line.
+        ASSERT_EQ(import().exit_code, 0);
+        const std::string earlier = earlier_pages();
+        EXPECT_NE(earlier.find("after"), std::string::npos) << earlier;
+        EXPECT_NE(earlier.find("\xC4\xC4\xD9"), std::string::npos) << earlier;
+        EXPECT_TRUE(earlier.ends_with("@N@@PAUSE@ \r\n")) << earlier;
+        EXPECT_EQ(pages(), 2);
+    }
 }
 
 TEST_F(PagesTest, OldNewslettersOfEveryShapeAreCopiedAsDosText) {

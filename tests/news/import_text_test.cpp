@@ -30,12 +30,18 @@ const EditorPagesCase kCases[] = {
      "Caf\x82\xC3\xA9\n", ""},
     {"a line of 85 characters across the bound stays whole", std::string(75, 'x'), std::string(10, '\xC4') + "\r\n",
      "", std::string(75, 'x') + std::string(10, '\xC4') + "\n", ""},
-    {"a Ctrl-Z before the editor's page ends the news", "news\r\n\x1A", "page\r\n", "", "news\n", ""},
+    {"a Ctrl-Z before the editor's page ends the news, and says so", "news\r\n\x1A", "page\r\n", "", "news\n",
+     "varnok: a Ctrl-Z at byte 6 of IMPORT.$$$ ends its news, as in a DOS file: the 6 bytes after it are not "
+     "published\n"},
     {"text after the editor's page is decided with the text before it", "Caf\xC3\xA9\r\n", "\xC3\xA9\r\n",
      "na\xC3\xAFve \xE2\x82\xAC" "5\r\n", "Caf\x82\n\xC3\xA9\nna\x8Bve EUR5\n",
      "varnok: 1 character of IMPORT.$$$ not in CP437 written as plain forms or \"?\": line 3\n"},
-    {"CP437 after the editor's page makes the rest CP437", "Caf\xC3\xA9\r\n", "p\r\n", "\xDB\xB0\r\n",
-     "Caf\xC3\xA9\np\n\xDB\xB0\n", ""},
+    {"a CP437 byte after the editor's page makes the rest CP437", "Caf\xC3\xA9\r\n", "p\r\n", "\xB0\r\n",
+     "Caf\xC3\xA9\np\n\xB0\n", ""},
+    {"CP437 art after the editor's page that is valid UTF-8 stays CP437", "news\r\n", "p\r\n", "\xDB\xB0\r\n",
+     "news\np\n\xDB\xB0\n", ""},
+    {"UTF-8 news before makes that art UTF-8 too", "Caf\xC3\xA9\r\n", "p\r\n", "\xDB\xB0\r\n", "Caf\x82\np\n?\n",
+     "varnok: 1 character of IMPORT.$$$ not in CP437 written as plain forms or \"?\": line 3\n"},
 };
 
 TEST(ImportTextWithEditorPages, EachPartInItsOwnEncoding) {

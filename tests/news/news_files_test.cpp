@@ -148,18 +148,30 @@ TEST_F(ImportRunTest, NewsTextIsDataNeverAFormat) {
     board.write_config("NEWS.BBS", "Board", 0);
     std::string odd = "100% %s %n %d \x01\xB0\xFF";
     ASSERT_EQ(import(odd + "\r\nlone\rCR\r\nlast without end").exit_code, 0);
-    EXPECT_EQ(board.read("NEWS.BBS"), page(0, date, {pad72(odd), pad72("loneCR"), pad72("last without end")}));
+    // A control byte reaches callers as "?".
+    EXPECT_EQ(board.read("NEWS.BBS"),
+              page(0, date, {pad72("100% %s %n %d ?\xB0\xFF"), pad72("loneCR"), pad72("last without end")}));
     std::string web = board.read("HTTP/NEWSLTR.HTM");
     // CP437 bytes outside ASCII reach the page as the characters they show.
-    std::string odd_on_page = "100% %s %n %d \x01&#9617;&#160;";
+    std::string odd_on_page = "100% %s %n %d ?&#9617;&#160;";
     EXPECT_NE(web.find("\r\n " + odd_on_page + "\r\n loneCR\r\n last without end\r\n</STRONG>"), std::string::npos);
 }
 
-TEST_F(ImportRunTest, CtrlZEndsTheNewsAndNulEndsAPiecesText) {
+TEST_F(ImportRunTest, CtrlZEndsTheNewsAndNulEndsAPiecesTextAndBothAreSaid) {
     board.write_config("NEWS.BBS", "Board", 0);
-    ASSERT_EQ(import(std::string("ab\0cd\r\nnext\r\n\x1A" "after\r\n", 21)).exit_code, 0);
+    RunOutcome out = import(std::string("ab\0cd\r\nnext\r\n\x1A" "after\r\n", 21));
+    ASSERT_EQ(out.exit_code, 0);
     EXPECT_EQ(board.read("NEWS.BBS"), page(0, date, {pad72("ab"), pad72("next")}));
     EXPECT_NE(board.read("HTTP/NEWSLTR.HTM").find("\r\n ab\r\n next\r\n\r\n</STRONG>"), std::string::npos);
+    EXPECT_EQ(out.diagnostic,
+              "varnok: 1 line of DISP/IMPORT.$$$ held a NUL byte, which ends the text of its line: the rest not "
+              "published (the first line 1)\n"
+              "varnok: a Ctrl-Z at byte 13 of DISP/IMPORT.$$$ ends its news, as in a DOS file: the 7 bytes after it "
+              "are not published\n");
+    // A DOS program's end mark with nothing after it is no news lost.
+    out = import("news\r\n\x1A");
+    ASSERT_EQ(out.exit_code, 0);
+    EXPECT_EQ(out.diagnostic, "");
 }
 
 TEST_F(ImportRunTest, ALineOfTenThousandCharactersFillsBodyLinesWhole) {
@@ -189,8 +201,10 @@ const std::string kDefaultEnd = dos(
 
 TEST_F(ImportRunTest, WebPageWithoutWithAndWithEmptyTemplates) {
     board.write_config("NEWS.BBS", "My Board", 0);
-    std::string news = "<b>Bold</b> & " + std::string(90, 'w') + "\r\n";
-    std::string on_page = dos(" <b>Bold</b> & " + std::string(66, 'w') + " " + std::string(24, 'w') + "\n");
+    std::string news = "<b>Bold</b> & \"q\" " + std::string(86, 'w') + "\r\n";
+    // News is text on the page: its markup shows as written.
+    std::string on_page =
+        dos(" &lt;b&gt;Bold&lt;/b&gt; &amp; &quot;q&quot; " + std::string(62, 'w') + " " + std::string(24, 'w') + "\n");
 
     ASSERT_EQ(import(news).exit_code, 0);
     EXPECT_EQ(board.read("HTTP/NEWSLTR.HTM"), web_page(kDefaultStart, on_page, kDefaultEnd, date));
@@ -208,6 +222,43 @@ TEST_F(ImportRunTest, WebPageWithoutWithAndWithEmptyTemplates) {
     EXPECT_EQ(board.read("HTTP/NEWSLTR.HTM"), web_page("", dos(" x\n"), "", date));
 }
 
+TEST_F(ImportRunTest, WebPageKeepsTheNewsMarkupOnlyWhenTheSysopAsksForIt) {
+    board.write_config("NEWS.BBS", "Bits & <Bytes>", 0);
+    const std::string news = "<b>Bold</b> & \"q\"\r\n";
+    struct Case {
+        const char* setting;   // VARNOKE_WEB_HTML, or null for unset
+        int exit_code;
+        const char* news_on_page;   // null: the page is not written
+    };
+    const Case cases[] = {
+        {nullptr, 0, " &lt;b&gt;Bold&lt;/b&gt; &amp; &quot;q&quot;\r\n"},
+        {"", 0, " &lt;b&gt;Bold&lt;/b&gt; &amp; &quot;q&quot;\r\n"},
+        {"escaped", 0, " &lt;b&gt;Bold&lt;/b&gt; &amp; &quot;q&quot;\r\n"},
+        {"raw", 0, " <b>Bold</b> & \"q\"\r\n"},
+        {"RAW", 1, nullptr},
+        {"html", 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting ? c.setting : "(unset)");
+        board.remove("HTTP/NEWSLTR.HTM");
+        if (c.setting) setenv("VARNOKE_WEB_HTML", c.setting, 1);
+        RunOutcome out = import(news);
+        unsetenv("VARNOKE_WEB_HTML");
+        ASSERT_EQ(out.exit_code, c.exit_code) << out.diagnostic;
+        if (!c.news_on_page) {
+            EXPECT_NE(out.diagnostic.find("VARNOKE_WEB_HTML is \""), std::string::npos) << out.diagnostic;
+            EXPECT_FALSE(board.exists("HTTP/NEWSLTR.HTM"));
+            EXPECT_EQ(board.read("DISP/IMPORT.$$$"), news);
+            continue;
+        }
+        const std::string page = board.read("HTTP/NEWSLTR.HTM");
+        EXPECT_NE(page.find(std::string("<STRONG>\r\n\r\n") + c.news_on_page + "\r\n</STRONG>"), std::string::npos)
+            << page;
+        // The board name is a name, whatever the setting.
+        EXPECT_NE(page.find("<h1>Bits &amp; &lt;Bytes&gt; <I>Newsletter</I></h1>"), std::string::npos) << page;
+    }
+}
+
 TEST_F(ImportRunTest, Utf8NewsReachesTheNewsletterAsCp437AndThePageAsCharacters) {
     board.write_config("NEWS.BBS", "Board", 0);
     // "Café — naïve ½ price", "€5 for “ő”", "─░ß£", a line with no change.
@@ -221,7 +272,7 @@ TEST_F(ImportRunTest, Utf8NewsReachesTheNewsletterAsCp437AndThePageAsCharacters)
     EXPECT_EQ(board.read("NEWS.BBS"), page(0, date, {pad72("Caf\x82 -- na\x8Bve \xAB price"), pad72("EUR5 for \"o\""),
                                                      pad72("\xC4\xB0\xE1\x9C"), pad72("plain")}));
     EXPECT_NE(board.read("HTTP/NEWSLTR.HTM")
-                  .find("\r\n Caf&#233; -- na&#239;ve &#189; price\r\n EUR5 for \"o\"\r\n &#9472;&#9617;&#223;&#163;\r\n"
+                  .find("\r\n Caf&#233; -- na&#239;ve &#189; price\r\n EUR5 for &quot;o&quot;\r\n &#9472;&#9617;&#223;&#163;\r\n"
                         " plain\r\n\r\n</STRONG>"),
               std::string::npos);
     // One line on standard error says what had no CP437 form, and where.

@@ -76,6 +76,33 @@ TEST_F(PostTest, ReplacedCharactersAreNamedOnStandardError) {
     EXPECT_EQ(outcome.err, "varnok-post: 3 characters of the post not in CP437 written as plain forms or \"?\": line 2\n");
 }
 
+TEST_F(PostTest, WhatADosReaderWouldNotSeeIsSaid) {
+    const struct {
+        std::string news, posted, err;
+        const char* why;
+    } cases[] = {
+        {"text\r\n\x1A", "text\r\n", "", "a Ctrl-Z at the end is the DOS end mark"},
+        {"text\r\n\x1A\r\n \x1A", "text\r\n", "", "only blanks after it"},
+        {"one\ntwo\x1A" "after\n", "one\r\ntwo\r\n",
+         "varnok-post: a Ctrl-Z on line 2 of the post ends its text, as in a DOS file: the 6 bytes after it are not "
+         "posted\n",
+         "text after a Ctrl-Z"},
+        {std::string("a\0b\nc\0\0d\n", 9), "ab\r\ncd\r\n",
+         "varnok-post: 3 NUL bytes of the post left out (the first on line 1), the text around them kept\n",
+         "NUL bytes"},
+        {"caf\xC3\xA9 \xF0\x9F\x98\x80\n", "caf\x82 ?\r\n",
+         "varnok-post: 1 character of the post not in CP437 written as plain forms or \"?\": line 1\n",
+         "one emoji in UTF-8 news"},
+    };
+    for (const auto& c : cases) {
+        board.remove(kImport);
+        PostOutcome outcome = post({}, c.news);
+        EXPECT_EQ(outcome.exit_code, 0) << c.why;
+        EXPECT_EQ(board.read(kImport), c.posted) << c.why;
+        EXPECT_EQ(outcome.err, c.err) << c.why;
+    }
+}
+
 TEST_F(PostTest, AnEmptyPostIsRefused) {
     for (const std::string& nothing : {std::string(), std::string("\n\n"), std::string(" \t\r\n \n")}) {
         PostOutcome outcome = post({}, nothing);

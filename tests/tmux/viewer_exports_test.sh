@@ -310,7 +310,7 @@ PY
         vk_fail "--check of standard input differs"
     status=0
     "$VIEWER" --check "$file" >/dev/full 2>"$VK_TMP/full.err" || status=$?
-    [ "$status" = 1 ] || vk_fail "--check to a full disk ended with $status, not 1"
+    [ "$status" = 3 ] || vk_fail "--check to a full disk ended with $status, not 3 (1 is findings written)"
     grep -qF "cannot write standard output" "$VK_TMP/full.err" || vk_fail "a full disk not said: $(cat "$VK_TMP/full.err")"
     vk_pass "--check: every finding of a big file, in order, to a file, through a pipe and from standard input; a full disk said"
 }

@@ -28,10 +28,11 @@ TEST(ViewerFormatsTest, TextIsWhatACallerReads) {
     board.write("N.BBS", our_page(0, "Dec 24 2026", {"First news  line", "", "", "after two empty \x01 lines"}) +
                              "@CLS@@1F@ foreign\t@4E@\xDB\xB1 page   \r\n\r\n\r\n\r\nend\r\n");
     Viewer viewer;
-    ViewOutcome result = viewer.run({"--board", "Text BBS", "--text", board.path("o.txt"), board.path("N.BBS")});
+    // The name as a UTF-8 terminal gives it.
+    ViewOutcome result = viewer.run({"--board", "T\xC3\xA9xt BBS", "--text", board.path("o.txt"), board.path("N.BBS")});
     ASSERT_EQ(result.exit_code, 0) << result.err;
     EXPECT_EQ(board.read("o.txt"),
-              "       Text BBS Presents.....\r\n"
+              "       T\xC3\xA9xt BBS Presents.....\r\n"
               "           Varnoke! for Wildcat 5!      by Brellowquintz        Dec 24 2026\r\n"
               "\r\n"
               "    First news  line\r\n"
@@ -247,6 +248,12 @@ TEST(ViewerFormatsTest, CheckReportsWhatWouldShowWrongWhereItIs) {
          "F:4:8: text after the last pause line\n"},
         {"no pause line at all", "just\r\ntext\r\n\r\n", 1,
          "F:2:1: no pause line (@N@@PAUSE@): the page never waits for the caller\n"},
+        {"UTF-8 read as CP437, once a line, and CP437 art that is valid UTF-8",
+         "Caf\xC3\xA9 \xE2\x80\x94 \xC3\xA9\r\n\xC4\xBF \xC3\xB4 \xDB\xB0\r\n@0F@" + std::string(60, 'x') +
+             "\xF0\x9F\x98\x80\r\n@N@@PAUSE@\r\n",
+         1,
+         "F:1:4: text that looks like UTF-8 read as CP437 (bytes C3 A9): the file should hold CP437\n"
+         "F:3:65: text that looks like UTF-8 read as CP437 (bytes F0 9F 98 80): the file should hold CP437\n"},
     };
     for (const Case& c : cases) {
         TempBoard board;
@@ -295,13 +302,31 @@ TEST(ViewerFormatsTest, CheckReadsCodesAcrossTheEndsOfItsReads) {
     }
 }
 
+TEST(ViewerFormatsTest, CheckFindsUtf8ReadAsCp437AtEveryPlaceOfABlock) {
+    // Each shift puts the bytes elsewhere against the scan's blocks of 64,
+    // a sequence across two of them too.
+    for (size_t shift = 0; shift < 140; ++shift) {
+        TempBoard board;
+        const std::string after = std::string(70, 'z') + "\r\n";   // the scan goes by blocks where this much follows
+        board.write("F", std::string(shift % 70, 'x') + "\r\n" + std::string(shift, 'y') + "\xE2\x80\x94\r\n" + after +
+                             after + "@N@@PAUSE@\r\n");
+        Viewer viewer;
+        ViewOutcome result = viewer.run({"--board", "Name", "--check", board.path("F")});
+        const std::string want = board.path("F") + ":2:" + std::to_string(shift + 1) +
+                                 ": text that looks like UTF-8 read as CP437 (bytes E2 80 94): the file should hold CP437\n";
+        EXPECT_NE(result.out.find(want), std::string::npos) << "shift " << shift << "\n" << result.out;
+    }
+}
+
 TEST(ViewerFormatsTest, NewslettersThatVarnokWritesComeOutClean) {
-    // Three import runs, one per colour scheme, with news that holds "@"
-    // and "|" and lines longer than a page's 72 columns.
+    // Three import runs, one per colour scheme, with news that holds "@",
+    // "|", the format's codes, control bytes, UTF-8 and lines longer than a
+    // page's 72 columns.
     TempBoard board;
     board.write_config("NEWS.BBS", "Clean Check BBS", 5);
-    const std::vector<std::string> kept = {"First news, mail sysop@bbs.example | 100% @ noon\r\n",
-                                           std::string(150, 'w') + "\r\nshort line\r\n", "Third\r\n\r\nnews\r\n"};
+    const std::vector<std::string> kept = {
+        "First news, mail sysop@bbs.example | 100% @ noon\r\n@CLS@ @SYSTEM.BBSNAME@ @N@@PAUSE@ @USER@\r\n",
+        std::string(150, 'w') + "\r\nshort line \x1B[2J\x07\x7F\r\n", "Caf\xC3\xA9 \xE2\x80\x94 third\r\n\r\nnews\r\n"};
     for (const std::string& text : kept) {
         board.write("DISP/IMPORT.$$$", text);
         HeadlessRun run;

@@ -8,10 +8,10 @@
 #include <functional>
 
 #include "kit/screen_model.h"
+#include "display/check_chars.h"
 #include "kit/utf8_as_cp437.h"
-#include "viewer/check_chars.h"
 #include "display/display_codes.h"
-#include "viewer/dos_text_reader.h"
+#include "display/dos_text_reader.h"
 
 namespace {
 
@@ -278,7 +278,7 @@ private:
         uint8_t first = avail > 1 ? text[1] : 0;
         // A colour code, the commonest code, without the look-up; the other
         // codes start "@C", "@N" or "@S": most other "@"s need none either.
-        if (kHex[first] && avail >= 4 && kHex[text[2]] && text[3] == '@') return text + 4;
+        if (avail >= 4 && display_code::colour_at(text) >= 0) return text + 4;
         if (first == 'C' || first == 'N' || first == 'S')
             if (size_t n = other_code(text, avail)) return text + n;
         return unknown_code(text, avail);

@@ -1,7 +1,6 @@
 """The docs as a reader meets them.
 
-- docs/*.md hold at most 10,000 words in all (VARNOKE_DOCS_UNCOUNTED names
-  pages, blank-separated, that are left out of the count);
+- docs/*.md hold at most 10,000 words in all;
 - every fenced block says what it is (sh, bash, text ...), and every link to
   a file of the repository, and to a heading of a page, leads somewhere;
 - as root: on a board made as docs/new-board.md makes one, in a scratch
@@ -75,16 +74,13 @@ def anchors(path):
 
 
 def check_words(source):
-    uncounted = set(os.environ.get("VARNOKE_DOCS_UNCOUNTED", "").split())
     total = 0
     for path in pages(source)[1:]:
-        if os.path.basename(path) not in uncounted:
-            with open(path, encoding="utf-8") as page:
-                total += len(page.read().split())
+        with open(path, encoding="utf-8") as page:
+            total += len(page.read().split())
     if total > WORD_BUDGET:
         fail(f"docs/*.md hold {total} words, more than {WORD_BUDGET}")
-    left_out = f" ({', '.join(sorted(uncounted))} left out)" if uncounted else ""
-    print(f"PASS: docs/*.md hold {total} words of at most {WORD_BUDGET}{left_out}")
+    print(f"PASS: docs/*.md hold {total} words of at most {WORD_BUDGET}")
 
 
 def check_blocks_and_links(source):

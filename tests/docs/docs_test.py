@@ -3,11 +3,12 @@
 - docs/*.md hold at most 10,000 words in all;
 - every fenced block says what it is (sh, bash, text ...), and every link to
   a file of the repository, and to a heading of a page, leads somewhere;
-- as root: on a board made as docs/new-board.md makes one, in a scratch
-  directory standing for /srv/bbs and with a numeric id for the account bbs,
-  every `sh` block of README.md and docs/*.md runs as written, in order (the
-  walk-through first), and so does the command of the `crontab` block, as the
-  board's account, publishing the news posted before it.
+- as root: with the programs installed as docs/new-board.md installs them, in
+  a scratch directory standing for / and with a numeric id for the account
+  bbs, every `sh` block of README.md and docs/*.md runs as written, in order
+  (the walk-through first: its varnok-setup makes the board, owned by bbs),
+  and so does the command of the `crontab` block, as the board's account,
+  publishing the news posted before it.
 
 Run: python3 tests/docs/docs_test.py <source-dir> <build-dir>
 """
@@ -32,9 +33,10 @@ def fail(message):
 def pages(source):
     docs = os.path.join(source, "docs")
     names = sorted(n for n in os.listdir(docs) if n.endswith(".md"))
-    # The walk-through first: it makes what the others' commands use.
+    # The walk-through first: it makes the board the others' commands use.
     names.sort(key=lambda n: n != "new-board.md")
-    return [os.path.join(source, "README.md")] + [os.path.join(docs, n) for n in names]
+    paths = [os.path.join(docs, n) for n in names]
+    return paths[:1] + [os.path.join(source, "README.md")] + paths[1:]
 
 
 def blocks(path):
@@ -75,9 +77,10 @@ def anchors(path):
 
 def check_words(source):
     total = 0
-    for path in pages(source)[1:]:
-        with open(path, encoding="utf-8") as page:
-            total += len(page.read().split())
+    for path in pages(source):
+        if os.path.basename(os.path.dirname(path)) == "docs":
+            with open(path, encoding="utf-8") as page:
+                total += len(page.read().split())
     if total > WORD_BUDGET:
         fail(f"docs/*.md hold {total} words, more than {WORD_BUDGET}")
     print(f"PASS: docs/*.md hold {total} words of at most {WORD_BUDGET}")
@@ -110,21 +113,19 @@ def check_blocks_and_links(source):
     print(f"PASS: every fenced block says its kind; {checked} links lead to their files and headings")
 
 
-def make_board(build, scratch):
-    """A board as docs/new-board.md makes one, owned by BOARD_UID."""
-    board = os.path.join(scratch, "srv", "bbs")
-    subprocess.run(["cmake", "--install", build, "--prefix", board], check=True, stdout=subprocess.DEVNULL)
-    with open(os.path.join(board, "VARNOK.CFG"), "wb") as config:
-        config.write(b"reserved\r\nNEWS.BBS\r\nMy Board\r\n0\r\n10\r\n")
-    for name in ("VKSTART.HTM", "VKEND.HTM"):
-        shutil.copy(os.path.join(board, "samples", name), board)
-    subprocess.run(["chown", "-R", f"{BOARD_UID}:{BOARD_UID}", board], check=True)
-    os.chmod(board, 0o2775)
-    return board
+def install_programs(build, scratch):
+    """The build installed as docs/new-board.md installs it; the board's place."""
+    programs = os.path.join(scratch, "opt", "varnoke")
+    subprocess.run(["cmake", "--install", build, "--prefix", programs], check=True, stdout=subprocess.DEVNULL)
+    os.makedirs(os.path.join(scratch, "srv"))
+    return programs, os.path.join(scratch, "srv", "bbs")
 
 
-def as_written_here(text, board):
+def as_written_here(text, programs, board):
     """The block with the scratch board for /srv/bbs and the account's number for bbs."""
+    # The board's account is only a number here: varnok-setup makes no account.
+    text = re.sub(r"^varnok-setup (\S+) --owner bbs --create-owner", rf"{programs}/varnok-setup \1 --owner {BOARD_UID}",
+                  text, flags=re.M)
     text = text.replace("/srv/bbs", board)
     text = text.replace("runuser -u bbs --", f"setpriv --reuid={BOARD_UID} --regid={BOARD_UID} --clear-groups --")
     return text.replace("bbs:bbs", f"{BOARD_UID}:{BOARD_UID}")
@@ -149,16 +150,16 @@ def check_commands(source, build):
     os.chmod(scratch, 0o755)
     try:
         os.makedirs(os.path.join(scratch, "home"))
-        board = make_board(build, scratch)
+        programs, board = install_programs(build, scratch)
         ran = 0
         for path in pages(source):
             for info, text, start in blocks(path):
                 where = f"{os.path.relpath(path, source)}:{start}"
                 if info == "sh":
-                    run_block(as_written_here(text, board), scratch, where)
+                    run_block(as_written_here(text, programs, board), scratch, where)
                     ran += 1
                 elif info == "crontab":
-                    for line in as_written_here(text, board).splitlines():
+                    for line in as_written_here(text, programs, board).splitlines():
                         command = line.split(None, 5)[5]
                         post = f"echo 'News for the morning run' | {board}/varnok-post"
                         run_block(post, scratch, where + " (the post before the cron line)", user=True)
@@ -167,6 +168,10 @@ def check_commands(source, build):
                             if b"News for the morning run" not in news.read():
                                 fail(f"{where}: the cron line did not publish the news posted before it")
                         ran += 1
+            if path.endswith("new-board.md"):
+                made = os.path.join(board, "VARNOK.CFG")
+                if not os.path.exists(made) or os.stat(made).st_uid != BOARD_UID:
+                    fail("docs/new-board.md: its sh blocks made no board owned by the board's account")
         if ran == 0:
             fail("no sh block was found to run")
         print(f"PASS: {ran} runnable blocks of README.md and docs/*.md ran as written on a board made as documented")

@@ -35,7 +35,11 @@ std::string base_name(const std::string& path) {
 }
 
 ViewOutcome export_file(const ViewCommand& command, DisplayScanner& scanner, std::optional<std::string> name,
-                        const std::string& warnings) {
+                        std::string warnings) {
+    if (command.format->name_note && command.output != "-") {
+        std::string note = command.format->name_note(command.output, command.options);
+        if (!note.empty()) warnings += "varnok-view: warning: " + note + "\n";
+    }
     ExportTarget target;
     std::string error;
     if (!target.open(command.output, scanner.identity(), error)) return failure(view_exit::failed, error, warnings);

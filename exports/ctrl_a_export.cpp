@@ -38,7 +38,7 @@ std::string ctrl_a_codes(uint8_t to, bool ice) {
         codes += '\x01';
         codes += static_cast<char>('0' + kAnsiColour[to >> 4 & 7]);
     }
-    if (to & 0x80) codes += ice ? "\x01E" : "\x01I";
+    if (to & 0x80) codes += ice ? "\x01" "E" : "\x01" "I";
     return codes;
 }
 

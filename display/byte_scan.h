@@ -1,7 +1,8 @@
 // Bytes looked at many at a time: the viewer's scans and exports meet a
 // billion of them, most of them plain text. Two questions are asked of a
 // run of bytes: where the next byte of a set is, and which bytes of a block
-// are in a set. Each has a portable form, an SSE2 form and an AVX2 form;
+// are in a set (or differ from the byte before); and a row's cells, pairs
+// of bytes, are taken apart into their two planes or made from text. Each has a portable form, an SSE2 form and an AVX2 form;
 // the best the processor has is chosen once, at start-up, and the
 // environment variable VARNOKE_BYTE_SCAN (portable, sse2 or avx2) forces
 // one, so that every form can be run and compared on the same machine.
@@ -77,11 +78,19 @@ size_t find(const uint8_t* p, size_t n, const ByteSet& set);
 // `set`: byte i is bit i % 64 of bits[i / 64]; bits past the n are 0.
 void mark(const uint8_t* p, size_t n, const ByteSet& set, uint64_t (&bits)[2]);
 
-// The bits of the 32 bytes from `p` on that are in `set`.
-inline uint32_t mark32(const uint8_t* p, const ByteSet& set) {
-    uint64_t bits[2];
-    mark(p, 32, set, bits);
-    return static_cast<uint32_t>(bits[0]);
-}
+// A bit for each of the `n` bytes (at most 128) from `p` on that differs
+// from the byte before it, as mark() sets them; bit 0 is never set.
+void mark_changes(const uint8_t* p, size_t n, uint64_t (&bits)[2]);
+
+// The `n` pairs of bytes from `pairs` on: the first of each to `first`, the
+// second to `second`.
+void split_pairs(const uint8_t* pairs, size_t n, uint8_t* first, uint8_t* second);
+
+// The `n` bytes from `p` on as pairs at `pairs`, each the byte and `second`.
+void pair_with(const uint8_t* p, size_t n, uint8_t second, uint8_t* pairs);
+
+// The bits of the 32 bytes from `p` on that are in `set`: mark() of a
+// block of 32, the scanner's stride.
+uint32_t mark32(const uint8_t* p, const ByteSet& set);
 
 }  // namespace byte_scan

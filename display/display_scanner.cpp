@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <stdexcept>
 
@@ -83,7 +84,8 @@ bool at_is_text(const uint8_t* p) {
 
 // `n` characters in one attribute, as cells.
 void put_run(Cell* cells, const uint8_t* p, size_t n, uint8_t attr) {
-    for (size_t i = 0; i < n; ++i) cells[i] = {p[i], attr};
+    static_assert(sizeof(Cell) == 2 && offsetof(Cell, ch) == 0 && offsetof(Cell, attr) == 1);
+    byte_scan::pair_with(p, n, attr, reinterpret_cast<uint8_t*>(cells));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "exports/export_rows.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "display/byte_scan.h"
@@ -34,26 +35,24 @@ int plain_cells(const Cell* cells, int n, uint8_t attr, uint8_t low, uint8_t hig
 }
 
 void put_chars(char* out, const Cell* cells, int n) {
-    for (int i = 0; i < n; ++i) out[i] = static_cast<char>(cells[i].ch);
+    uint8_t attrs[kScreenCols];
+    for (int i = 0; i < n; i += kScreenCols)
+        byte_scan::split_pairs(reinterpret_cast<const uint8_t*>(cells + i), static_cast<size_t>(std::min(n - i, kScreenCols)),
+                               reinterpret_cast<uint8_t*>(out + i), attrs);
 }
 
 void split_row(const ScreenRow& row, RowParts& parts) {
     parts.width = export_width(row);
     std::memset(parts.chars + kScreenCols, 0, sizeof parts.chars - kScreenCols);
     std::memset(parts.attrs + kScreenCols, 0, sizeof parts.attrs - kScreenCols);
+    static_assert(sizeof(Cell) == 2 && offsetof(Cell, ch) == 0 && offsetof(Cell, attr) == 1);
+    byte_scan::split_pairs(reinterpret_cast<const uint8_t*>(row.data()), kScreenCols, parts.chars, parts.attrs);
     // A run starts at column 0, and where the attribute differs from the one before.
-    uint64_t starts[2] = {1, 0};
-    uint8_t lowest = 0xFF, highest = 0;
-    for (int i = 0; i < kScreenCols; ++i) parts.chars[i] = row[i].ch, parts.attrs[i] = row[i].attr;
-    for (int c = 1; c < kScreenCols; ++c)
-        if (parts.attrs[c] != parts.attrs[c - 1]) starts[c >> 6] |= uint64_t{1} << (c & 63);
-    for (int w = 0; w < parts.width; ++w)
-        lowest = std::min(lowest, parts.chars[w]), highest = std::max(highest, parts.chars[w]);
-    parts.starts[0] = starts[0];
-    parts.starts[1] = starts[1];
-    parts.lowest = lowest;
-    parts.highest = highest;
+    byte_scan::mark_changes(parts.attrs, kScreenCols, parts.starts);
+    parts.starts[0] |= 1;
 }
+
+bool RowParts::within(uint8_t low, uint8_t high) const { return all_within(chars, width, low, high); }
 
 bool all_within(const uint8_t* chars, int n, uint8_t low, uint8_t high, std::string_view excluded) {
     return byte_scan::find(chars, static_cast<size_t>(n), ByteSet::outside(low, high, excluded)) == static_cast<size_t>(n);

@@ -27,10 +27,9 @@ struct RowParts {
     uint8_t chars[kScreenCols + 16];      // past the row: room for whole 16-byte loads
     uint8_t attrs[kScreenCols + 16];
     uint64_t starts[2] = {0, 0};          // bit c (of 128): a run starts at column c
-    uint8_t lowest = 0, highest = 0;      // the least and the greatest character of the row's width
 
-    // No character of the row lies outside `low` to `high`.
-    bool within(uint8_t low, uint8_t high) const { return lowest >= low && highest <= high; }
+    // No character of the row's width lies outside `low` to `high`.
+    bool within(uint8_t low, uint8_t high) const;
 
     // The column after the run that starts at `col`.
     int run_end(int col) const {

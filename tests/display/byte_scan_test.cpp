@@ -1,11 +1,13 @@
 // The byte scans tell what their sets say, byte for byte, in whichever form
 // the process runs (the test command runs this file once for each form
 // with VARNOKE_BYTE_SCAN set): every length around the blocks' sizes, every
-// start within a block, sets of single bytes and of ranges.
+// start within a block, sets of single bytes and of ranges; and so do the
+// pairs of bytes that a row's cells are.
 #include "display/byte_scan.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -58,6 +60,9 @@ TEST(ByteScanTest, FindAndMarkTellWhatTheSetSays) {
                     byte_scan::mark(p, n, set, bits);
                     ASSERT_EQ(bits[0], expected[0]) << "round " << round << ", n " << n;
                     ASSERT_EQ(bits[1], expected[1]) << "round " << round << ", n " << n;
+                    if (n == 32) {
+                        ASSERT_EQ(byte_scan::mark32(p, set), expected[0]) << "round " << round;
+                    }
                 }
                 // A long search, past many blocks.
                 size_t n = bytes.size() - start;
@@ -65,6 +70,39 @@ TEST(ByteScanTest, FindAndMarkTellWhatTheSetSays) {
                 while (first < n && !set.has(p[first])) ++first;
                 ASSERT_EQ(byte_scan::find(p, n, set), first) << "round " << round;
             }
+        }
+    }
+}
+
+// Rows' cells taken apart into characters and attributes, made from text,
+// and the columns where the attribute changes, at every length a row's
+// part may have.
+TEST(ByteScanTest, PairsAndChangesTellWhatTheBytesSay) {
+    std::mt19937 random(13);
+    std::vector<uint8_t> bytes(2 * 128), first(128), second(128), pairs(2 * 128 + 1);
+    for (int round = 0; round < 300; ++round) {
+        // Runs of one value, as attributes come, and of any.
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = i > 0 && random() % 4 ? bytes[i - 1] : static_cast<uint8_t>(random() % (round % 2 ? 256 : 3));
+        for (size_t n : {0u, 1u, 2u, 15u, 16u, 17u, 31u, 32u, 33u, 63u, 64u, 65u, 79u, 80u, 81u, 127u, 128u}) {
+            byte_scan::split_pairs(bytes.data(), n, first.data(), second.data());
+            for (size_t i = 0; i < n; ++i) {
+                ASSERT_EQ(first[i], bytes[2 * i]) << "n " << n << " at " << i;
+                ASSERT_EQ(second[i], bytes[2 * i + 1]) << "n " << n << " at " << i;
+            }
+            std::fill(pairs.begin(), pairs.end(), 0xEE);
+            byte_scan::pair_with(bytes.data(), n, 0x5A, pairs.data());
+            for (size_t i = 0; i < n; ++i) {
+                ASSERT_EQ(pairs[2 * i], bytes[i]) << "n " << n << " at " << i;
+                ASSERT_EQ(pairs[2 * i + 1], 0x5A) << "n " << n << " at " << i;
+            }
+            EXPECT_EQ(pairs[2 * n], 0xEE) << "written past " << n << " pairs";
+            uint64_t bits[2], expected[2] = {0, 0};
+            for (size_t i = 1; i < n; ++i)
+                if (bytes[i] != bytes[i - 1]) expected[i / 64] |= uint64_t{1} << (i % 64);
+            byte_scan::mark_changes(bytes.data(), n, bits);
+            ASSERT_EQ(bits[0], expected[0]) << "round " << round << ", n " << n;
+            ASSERT_EQ(bits[1], expected[1]) << "round " << round << ", n " << n;
         }
     }
 }

@@ -5,6 +5,7 @@
 // the first byte picks, each run as the command line runs it.
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -83,7 +84,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if ((format.accepts | format.needs) & export_option::url) args.insert(args.end(), {"--url", "http://bbs.example/news"});
         if ((format.accepts & export_option::pages) && (options & 4)) args.insert(args.end(), {"--pages", "2"});
         args.insert(args.end(), {std::string(format.option), out, file});
-        ViewOutcome result = run_view_program(args, []() -> Terminal* { return nullptr; }, clock, speaker);
+        ViewOutcome result;
+        try {
+            result = run_view_program(args, []() -> Terminal* { return nullptr; }, clock, speaker);
+        } catch (const std::exception&) {
+            // What the program says and exits 1 with (main catches it): here
+            // only the picture's refusal of more rows than it draws.
+            FUZZ_CHECK(format.option == "--png");
+            continue;
+        }
         // Done, or a page beyond the last: nothing else can go wrong here.
         FUZZ_CHECK(result.exit_code == 0 || (result.exit_code == 1 && (options & 2) &&
                                              result.err.find("no page") != std::string::npos));

@@ -231,7 +231,10 @@ TEST(ViewerFormatsTest, CheckReportsWhatWouldShowWrongWhereItIs) {
         {"varnok's own pages", our_page(0, "Dec 24 2026", std::vector<std::string>(15, "news")) +
                                    our_page(1, "Jan  1 2027", {"more"}) + our_page(2, "Jan  2 2027", {}),
          0, ""},
-        {"an empty file", "", 0, ""},
+        {"an empty file", "", 1, "F:1:1: no pause line (@N@@PAUSE@): the page never waits for the caller\n"},
+        {"an address, and colour codes in lower case", "mail a@b@c.d, x@ZZ@y @0f@ok @a1@\r\n@N@@PAUSE@\r\n", 1,
+         "F:1:22: colour code @0f@ in lower case: most packages read it as text (write the digits in upper case)\n"
+         "F:1:29: colour code @a1@ in lower case: most packages read it as text (write the digits in upper case)\n"},
         {"unknown and broken codes",
          "@ZZ@ @0@ @0G@ @123@ @N@ @PAUSE@ @cls@ @0F x@y.z ok@ @CLS\r\n@N@@PAUSE@\r\n", 1,
          "F:1:1: unknown display code @ZZ@\n"
@@ -244,10 +247,11 @@ TEST(ViewerFormatsTest, CheckReportsWhatWouldShowWrongWhereItIs) {
          "F:1:39: broken colour code: @0F has no closing @\n"
          "F:1:53: broken code: @CLS has no closing @\n"},
         {"a row of 80 columns, and one of 200", "@1F@" + std::string(80, 'w') + "\r\nok\r\n" + std::string(200, 'x') +
-                                                    "\r\n@N@@PAUSE@\r\n",
+                                                    "\r\n@CLS@@0F@" + std::string(75, 'y') + "@1E@zzzzz\r\n@N@@PAUSE@\r\n",
          1,
-         "F:1:80: row wider than 79 columns: the 80th wraps on many terminals\n"
-         "F:3:80: row wider than 79 columns: the 80th wraps on many terminals\n"},
+         "F:1:84: row wider than 79 columns: the 80th wraps on many terminals\n"
+         "F:3:80: row wider than 79 columns: the 80th wraps on many terminals\n"
+         "F:4:93: row wider than 79 columns: the 80th wraps on many terminals\n"},
         {"a page of 26 rows, then one of 24", tall_then_full(), 1, "F:25:1: page taller than 24 rows (26): the caller's screen scrolls\n"},
         {"control bytes", "a\x1B[31mb\x07\tc\x7F\r\n@N@@PAUSE@\r\n", 1,
          "F:1:2: control byte 0x1B\nF:1:8: control byte 0x07\n"

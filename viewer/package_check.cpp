@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "kit/screen_model.h"
-#include "viewer/dos_text_reader.h"
+#include "display/dos_text_reader.h"
 
 namespace {
 

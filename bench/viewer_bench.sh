@@ -80,7 +80,7 @@ bench 30 "$work/version.json" "$build/varnok --version" "$viewer --version"
 mapfile -t formats < <("$viewer" --help | sed -n 's/^  \(--[a-z0-9-]*\) OUT .*/\1/p' | grep -vx -- --png)
 export_command() {   # FORMAT FILE
     case $1 in
-        --atom) echo "$viewer --url http://bbs.example/news --atom $work/out $2" ;;
+        --atom | --gemini) echo "$viewer --url http://bbs.example/news $1 $work/out $2" ;;
         --utf8) echo "$viewer --utf8 --ansi $work/out $2" ;;
         --check) echo "$viewer --check $2" ;;
         *) echo "$viewer $1 $work/out $2" ;;

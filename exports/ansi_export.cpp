@@ -104,7 +104,7 @@ public:
                     }
                 }
             } else if (as_they_are) {
-                put_chars(p, cells.data() + col, end - col);
+                std::memcpy(p, row.chars + col, static_cast<size_t>(end - col));
                 p += end - col;
             } else {
                 for (int c = col; c < end; ++c) {

@@ -68,7 +68,7 @@ public:
             } else if (starts.any(col, end)) {
                 p = put_breaking(p, parts.chars, col, end, starts);
             } else {
-                put_chars(p, cells.data() + col, n);
+                std::memcpy(p, parts.chars + col, static_cast<size_t>(n));
                 p += n;
             }
             col = end;

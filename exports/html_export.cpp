@@ -136,7 +136,7 @@ public:
             p += kNameSize + 2;
             // Printable ASCII goes out as it is.
             if (!glyphs.any(col, end)) {
-                put_chars(p, cells.data() + col, end - col);
+                std::memcpy(p, row.chars + col, static_cast<size_t>(end - col));
                 p += end - col;
             } else {
                 for (int c = col; c < end; ++c) {

@@ -1,8 +1,10 @@
 #include "exports/gemini_export.h"
 
+#include <string>
+#include <string_view>
+
 #include "exports/page_facts.h"
 #include "exports/page_text.h"
-#include "exports/text_export.h"
 
 namespace {
 
@@ -11,12 +13,6 @@ namespace {
 // character is taken, so that no client's reading of a near form ("=:",
 // "*" without its blank) makes a news line anything but text.
 constexpr std::string_view kMarkupStarts = "=#*>`";
-
-// `line` (UTF-8, no line end) as a gemtext text line.
-std::string gemtext_text_line(std::string_view line) {
-    if (!line.empty() && kMarkupStarts.find(line[0]) != std::string_view::npos) return " " + std::string(line);
-    return std::string(line);
-}
 
 class GeminiExport final : public ExportSink {
 public:
@@ -39,16 +35,30 @@ public:
         if (!taken_) return;
         std::optional<NewsDate> date = calendar_date(page.date);
         out_.write("\n## " + (date ? iso_date(*date) : "Page " + std::to_string(page.number)) + "\n\n");
-        text_.reset();
+        empty_pending_ = any_ = false;
     }
 
+    // A row's line goes straight into the output buffer, as the text export
+    // writes it: an empty row waits for text after it, and none starts a
+    // page. A row's text starts with its first cell's character when that
+    // is one of the markup starts (printable ASCII: its own text).
     void row(const ScreenRow& cells) override {
         if (!taken_) return;
-        text_.row(cells);
-        text_.take_lines([this](std::string_view line) {
-            out_.write(gemtext_text_line(line));
-            out_.put('\n');
-        });
+        const bool markup = kMarkupStarts.find(static_cast<char>(cells[0].ch)) != std::string_view::npos;
+        char* start = out_.reserve(2 + kRowTextRoom + 1);
+        char* p = start + empty_pending_ + markup;
+        size_t n = row_text_into(cells, p);
+        if (n == 0) {
+            empty_pending_ = any_;
+            return;
+        }
+        if (empty_pending_) start[0] = '\n';
+        if (markup) p[-1] = ' ';
+        p += n;
+        *p++ = '\n';
+        out_.commit(p);
+        empty_pending_ = false;
+        any_ = true;
     }
 
     void page_end(const PageInfo&) override { written_ += taken_; }
@@ -60,7 +70,8 @@ private:
     uint64_t pages_;
     uint64_t written_ = 0;
     bool taken_ = false;
-    PageTextBuilder text_;
+    bool empty_pending_ = false;   // an empty row waits for text after it
+    bool any_ = false;             // the page has had text
 };
 
 }  // namespace

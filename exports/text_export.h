@@ -18,15 +18,6 @@ public:
     // The lines complete so far, each ending in "\n" (an empty row is held
     // back until text follows it); empties them from the builder.
     std::string take_complete();
-    // The same lines, each without its "\n", one at a time to `line`.
-    template <class Line>
-    void take_lines(Line&& line) {
-        std::string done = take_complete();
-        for (size_t at = 0, end; at < done.size(); at = end + 1) {
-            end = done.find('\n', at);
-            line(std::string_view(done).substr(at, end - at));
-        }
-    }
     // The page is done: the builder starts afresh.
     void reset();
     // An empty row is held back, waiting for text after it.

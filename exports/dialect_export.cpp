@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 
 #include "exports/export_rows.h"
 
@@ -23,7 +24,8 @@ constexpr std::array<char, 256> kTextByte = [] {
 // row of a gigabyte.
 class DialectExport final : public ExportSink {
 public:
-    DialectExport(ExportOutput& out, const Dialect& dialect) : out_(out), dialect_(dialect) {
+    DialectExport(ExportOutput& out, const Dialect& dialect)
+        : out_(out), dialect_(dialect), special_bytes_("\x7F" + std::string(dialect.code_starts)) {
         for (char c : dialect.code_starts) code_start_[static_cast<uint8_t>(c)] = true;
     }
 
@@ -47,11 +49,9 @@ public:
         split_row(cells, parts);
         parts.width = width;
         char* p = out_.reserve(kRowMost);
-        // The columns whose bytes the table changes (none where the row's
-        // least and greatest characters say so), and those that hold a
-        // character that starts a code.
-        const ColumnBits controls = parts.within(0x20, 0x7E) ? ColumnBits{} : chars_outside(parts, 0x20, 0xFF, "\x7F");
-        const ColumnBits starts = chars_are(parts, dialect_.code_starts);
+        // The columns that take more than a copy: a byte the table changes
+        // or a character that starts a code. Most runs hold none.
+        const ColumnBits special = chars_outside(parts, 0x20, 0xFF, special_bytes_);
         // A run of cells in one attribute at a time: its code once, then its
         // characters, as they are where none needs changing.
         for (int col = 0; col < width;) {
@@ -63,13 +63,13 @@ public:
             int n = end - col;
             if (blank != ' ') {   // the dialect shows this attribute's cells as blanks
                 p = std::fill_n(p, n, ' ');
-            } else if (controls.any(col, end)) {
-                p = put_run(p, parts.chars + col, n);
-            } else if (starts.any(col, end)) {
-                p = put_breaking(p, parts.chars, col, end, starts);
-            } else {
+            } else if (!special.any(col, end)) {
                 std::memcpy(p, parts.chars + col, static_cast<size_t>(n));
                 p += n;
+            } else if (all_within(parts.chars + col, n, 0x20, 0xFF, "\x7F")) {   // code characters, no control bytes
+                p = put_breaking(p, parts.chars, col, end, chars_are(parts, dialect_.code_starts));
+            } else {
+                p = put_run(p, parts.chars + col, n);
             }
             col = end;
         }
@@ -155,6 +155,7 @@ private:
 
     ExportOutput& out_;
     const Dialect& dialect_;
+    std::string special_bytes_;   // DEL and the code characters: with the control bytes, what a copy cannot take
     std::array<bool, 256> code_start_{};
     int attr_ = -1;
     int breaker_attr_ = -1;   // the attribute breaker_ was made for

@@ -33,7 +33,7 @@ struct Dialect {
     // page break asks the caller once.
     std::string_view clear_screen;
     std::string_view pause;
-    // The text characters that would start a code (at most 8), each
+    // The text characters that would start a code (at most 7), each
     // followed by breaker's code for the attribute in force.
     std::string_view code_starts;
     char* (*breaker)(uint8_t attr, char* out);

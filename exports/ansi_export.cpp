@@ -85,8 +85,7 @@ public:
         const int width = row.width;
         char* p = out_.reserve(kScreenCols * (2 * kSgrMost + 4) + 32);   // whole-piece copies run past a piece
         // Most rows hold no byte that changes on the way out: their runs are copied.
-        const bool as_they_are = row.within(plain_low_, plain_high_) &&
-                                 (plain_high_ < 0x7F || !chars_outside(row, 0x00, 0xFF, "\x7F").any(0, width));
+        const bool as_they_are = all_within(row.chars, width, plain_low_, plain_high_, "\x7F");
         const ColumnBits code_starts = breaks_.empty() ? ColumnBits{} : chars_are(row, breaks_);
         for (int col = 0; col < width;) {
             int end = row.run_end(col);

@@ -52,8 +52,6 @@ void split_row(const ScreenRow& row, RowParts& parts) {
     parts.starts[0] |= 1;
 }
 
-bool RowParts::within(uint8_t low, uint8_t high) const { return all_within(chars, width, low, high); }
-
 bool all_within(const uint8_t* chars, int n, uint8_t low, uint8_t high, std::string_view excluded) {
     return byte_scan::find(chars, static_cast<size_t>(n), ByteSet::outside(low, high, excluded)) == static_cast<size_t>(n);
 }

@@ -28,9 +28,6 @@ struct RowParts {
     uint8_t attrs[kScreenCols + 16];
     uint64_t starts[2] = {0, 0};          // bit c (of 128): a run starts at column c
 
-    // No character of the row's width lies outside `low` to `high`.
-    bool within(uint8_t low, uint8_t high) const;
-
     // The column after the run that starts at `col`.
     int run_end(int col) const {
         for (int c = col + 1; c < width;) {

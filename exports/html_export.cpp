@@ -127,8 +127,7 @@ public:
         const int width = row.width;
         char* p = out_.reserve(kScreenCols * (sizeof(Piece::bytes) + 2 * sizeof(Piece::bytes)) + 2);
         // The columns whose characters are not printable ASCII as they are.
-        const ColumnBits glyphs = row.within(0x20, 0x7E) ? chars_outside(row, 0x00, 0xFF, "<>&")
-                                                          : chars_outside(row, 0x20, 0x7E, "<>&");
+        const ColumnBits glyphs = chars_outside(row, 0x20, 0x7E, "<>&");
         for (int col = 0; col < width;) {
             int end = row.run_end(col);
             const uint8_t attr = row.attrs[col];

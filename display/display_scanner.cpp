@@ -262,9 +262,19 @@ bool DisplayScanner::show_board_name(uint64_t offset, uint32_t skip) {
     return true;
 }
 
-bool DisplayScanner::take_text(const uint8_t* from, const uint8_t* to) {
+// Most pieces of text are short and end on the row they start on: those
+// are drawn here, in the scan's loop; the rest go to take_rows_of_text.
+inline bool DisplayScanner::take_text(const uint8_t* from, const uint8_t* to) {
     size_t n = static_cast<size_t>(to - from);
     if (n == 0) return true;
+    if (!draws_ || n > static_cast<size_t>(kScreenCols - col_)) return take_rows_of_text(from, n);
+    put_run(row_cells_.data() + col_, from, n, attr_);
+    col_ += static_cast<int>(n);
+    used_ = true;
+    return true;
+}
+
+bool DisplayScanner::take_rows_of_text(const uint8_t* from, size_t n) {
     if (draws_) {
         // A row's part at a time, each in one store of the run.
         for (;;) {

@@ -117,6 +117,8 @@ private:
     // moved only where a row starts. False when the sink stopped the scan
     // there.
     bool take_text(const uint8_t* from, const uint8_t* to);
+    // The same for the `n` characters from `from` on, which go past the row.
+    bool take_rows_of_text(const uint8_t* from, size_t n);
 
     int fd_ = -1;
     bool own_fd_ = false;

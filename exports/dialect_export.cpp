@@ -25,7 +25,7 @@ constexpr std::array<char, 256> kTextByte = [] {
 class DialectExport final : public ExportSink {
 public:
     DialectExport(ExportOutput& out, const Dialect& dialect)
-        : out_(out), dialect_(dialect), special_bytes_("\x7F" + std::string(dialect.code_starts)) {
+        : out_(out), dialect_(dialect), special_(ByteSet::outside(0x20, 0xFF, "\x7F" + std::string(dialect.code_starts))) {
         for (char c : dialect.code_starts) code_start_[static_cast<uint8_t>(c)] = true;
     }
 
@@ -51,7 +51,7 @@ public:
         char* p = out_.reserve(kRowMost);
         // The columns that take more than a copy: a byte the table changes
         // or a character that starts a code. Most runs hold none.
-        const ColumnBits special = chars_outside(parts, 0x20, 0xFF, special_bytes_);
+        const ColumnBits special = chars_in(parts, special_);
         // A run of cells in one attribute at a time: its code once, then its
         // characters, as they are where none needs changing.
         for (int col = 0; col < width;) {
@@ -155,7 +155,7 @@ private:
 
     ExportOutput& out_;
     const Dialect& dialect_;
-    std::string special_bytes_;   // DEL and the code characters: with the control bytes, what a copy cannot take
+    ByteSet special_;   // control bytes, DEL and the code characters: what a copy cannot take
     std::array<bool, 256> code_start_{};
     int attr_ = -1;
     int breaker_attr_ = -1;   // the attribute breaker_ was made for

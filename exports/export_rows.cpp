@@ -60,6 +60,8 @@ ColumnBits chars_outside(const RowParts& parts, uint8_t low, uint8_t high, std::
     return marked(parts, ByteSet::outside(low, high, excluded));
 }
 
+ColumnBits chars_in(const RowParts& parts, const ByteSet& set) { return marked(parts, set); }
+
 ColumnBits chars_are(const RowParts& parts, std::string_view chars) {
     ByteSet set;
     for (char c : chars) set.add(static_cast<uint8_t>(c));

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "display/byte_scan.h"
 #include "display/display_scanner.h"
 
 int export_width(const ScreenRow& row);
@@ -60,6 +61,9 @@ struct ColumnBits {
 // the blocks split_row stored them in, so that every load is one store's
 // bytes and need not wait for the stores to reach the cache.
 ColumnBits chars_outside(const RowParts& parts, uint8_t low, uint8_t high, std::string_view excluded = {});
+// The columns whose character is in `set`, read the same way: for a set an
+// export makes once rather than for every row.
+ColumnBits chars_in(const RowParts& parts, const ByteSet& set);
 // The columns that hold one of the bytes of `chars` (at most 8), read the
 // same way.
 ColumnBits chars_are(const RowParts& parts, std::string_view chars);

@@ -33,6 +33,9 @@ constexpr std::string_view kTail = "</body>\n</html>\n";
 constexpr std::string_view kPageStart = "<pre class=\"page\">";
 constexpr std::string_view kPageEnd = "</pre>\n";
 constexpr size_t kNameSize = 3;   // "h-f"
+// The characters that go out as a glyph or an entity: all but printable
+// ASCII, and the three that HTML reads as markup.
+constexpr ByteSet kNotAsTheyAre = ByteSet::outside(0x20, 0x7E, "<>&");
 
 // The element name of an attribute.
 std::string run_name(int attr) {
@@ -127,7 +130,7 @@ public:
         const int width = row.width;
         char* p = out_.reserve(kScreenCols * (sizeof(Piece::bytes) + 2 * sizeof(Piece::bytes)) + 2);
         // The columns whose characters are not printable ASCII as they are.
-        const ColumnBits glyphs = chars_outside(row, 0x20, 0x7E, "<>&");
+        const ColumnBits glyphs = chars_in(row, kNotAsTheyAre);
         for (int col = 0; col < width;) {
             int end = row.run_end(col);
             const uint8_t attr = row.attrs[col];

@@ -159,10 +159,17 @@ VK_AVX2 void mark_avx2(const uint8_t* p, size_t n, const ByteSet& set, uint64_t 
     size_t i = 0;
     for (; i + 32 <= n; i += 32)
         words[i >> 6] |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(hits_avx2(p + i, set)))} << (i & 63);
-    if (i < n) {
+    if (i < n && n >= 32) {
+        // The rest as the block of 32 that ends with it: the bytes it shares
+        // with the blocks before are marked once more, the same.
+        const size_t at = n - 32;
+        const uint64_t last = static_cast<uint32_t>(_mm256_movemask_epi8(hits_avx2(p + at, set)));
+        words[at >> 6] |= last << (at & 63);
+        if ((at & 63) > 32) words[(at >> 6) + 1] |= last >> (64 - (at & 63));
+    } else if (i < n) {
         uint64_t rest[2];
         mark_sse2(p + i, n - i, set, rest);
-        words[i >> 6] |= rest[0] << (i & 63);   // i is a multiple of 32 and the rest under 32
+        words[0] |= rest[0];   // fewer than 32 bytes in all
     }
     bits[0] = words[0];
     bits[1] = words[1];

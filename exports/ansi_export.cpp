@@ -68,6 +68,7 @@ public:
           sauce_(context.options.sauce.value_or(charset_ == AnsiCharset::cp437)),
           title_(context.board_name.value_or(context.title)),
           plain_high_(charset_ == AnsiCharset::utf8 ? 0x7E : 0xFF) {
+        changed_ = ByteSet::outside(plain_low_, plain_high_, "\x7F");
         for (int a = 0; a < 256; ++a) sgr_[a] = piece_of(sgr_for(static_cast<uint8_t>(a), charset_, ice_));
         for (int b = 0; b < 256; ++b) {
             std::string g;
@@ -84,8 +85,8 @@ public:
         split_row(cells, row);
         const int width = row.width;
         char* p = out_.reserve(kScreenCols * (2 * kSgrMost + 4) + 32);   // whole-piece copies run past a piece
-        // Most rows hold no byte that changes on the way out: their runs are copied.
-        const bool as_they_are = all_within(row.chars, width, plain_low_, plain_high_, "\x7F");
+        // Most runs hold no byte that changes on the way out: they are copied.
+        const ColumnBits changed = chars_in(row, changed_);
         const ColumnBits code_starts = breaks_.empty() ? ColumnBits{} : chars_are(row, breaks_);
         for (int col = 0; col < width;) {
             int end = row.run_end(col);
@@ -102,7 +103,7 @@ public:
                         p += s.size;
                     }
                 }
-            } else if (as_they_are) {
+            } else if (!changed.any(col, end)) {
                 std::memcpy(p, row.chars + col, static_cast<size_t>(end - col));
                 p += end - col;
             } else {
@@ -146,6 +147,7 @@ private:
     // bytes, in UTF-8 printable ASCII.
     uint8_t plain_low_ = 0x20;
     uint8_t plain_high_;
+    ByteSet changed_;   // the bytes that do not go out as they are
     std::array<Piece, 256> sgr_;
     std::array<Piece, 256> glyph_;
 };

@@ -13,13 +13,6 @@ int export_width(const ScreenRow& row) {
 
 namespace {
 
-bool plain(const Cell& c, uint8_t attr, uint8_t low, uint8_t high, std::string_view excluded) {
-    if (c.attr != attr || c.ch < low || c.ch > high) return false;
-    for (char x : excluded)
-        if (c.ch == static_cast<uint8_t>(x)) return false;
-    return true;
-}
-
 ColumnBits marked(const RowParts& parts, const ByteSet& set) {
     ColumnBits out;
     byte_scan::mark(parts.chars, kScreenCols, set, out.bits);
@@ -27,12 +20,6 @@ ColumnBits marked(const RowParts& parts, const ByteSet& set) {
 }
 
 }  // namespace
-
-int plain_cells(const Cell* cells, int n, uint8_t attr, uint8_t low, uint8_t high, std::string_view excluded) {
-    int i = 0;
-    while (i < n && plain(cells[i], attr, low, high, excluded)) ++i;
-    return i;
-}
 
 void put_chars(char* out, const Cell* cells, int n) {
     uint8_t attrs[kScreenCols];
@@ -54,10 +41,6 @@ void split_row(const ScreenRow& row, RowParts& parts) {
 
 bool all_within(const uint8_t* chars, int n, uint8_t low, uint8_t high, std::string_view excluded) {
     return byte_scan::find(chars, static_cast<size_t>(n), ByteSet::outside(low, high, excluded)) == static_cast<size_t>(n);
-}
-
-ColumnBits chars_outside(const RowParts& parts, uint8_t low, uint8_t high, std::string_view excluded) {
-    return marked(parts, ByteSet::outside(low, high, excluded));
 }
 
 ColumnBits chars_in(const RowParts& parts, const ByteSet& set) { return marked(parts, set); }

@@ -13,11 +13,6 @@
 
 int export_width(const ScreenRow& row);
 
-// How many of the first `n` cells are in `attr` and hold a byte from `low`
-// to `high` that is none of the bytes of `excluded`: cells an export can
-// write as their bytes, one after the other.
-int plain_cells(const Cell* cells, int n, uint8_t attr, uint8_t low, uint8_t high, std::string_view excluded = {});
-
 // The characters of `n` cells, one byte each.
 void put_chars(char* out, const Cell* cells, int n);
 
@@ -56,13 +51,10 @@ struct ColumnBits {
     }
 };
 
-// The columns whose character lies outside `low` to `high` or is one of the
-// bytes of `excluded`: those an export cannot write as they are. Read in
-// the blocks split_row stored them in, so that every load is one store's
-// bytes and need not wait for the stores to reach the cache.
-ColumnBits chars_outside(const RowParts& parts, uint8_t low, uint8_t high, std::string_view excluded = {});
-// The columns whose character is in `set`, read the same way: for a set an
-// export makes once rather than for every row.
+// The columns whose character is in `set` (which an export makes once):
+// those it cannot write as they are. Read in the blocks split_row stored
+// them in, so that every load is one store's bytes and need not wait for
+// the stores to reach the cache.
 ColumnBits chars_in(const RowParts& parts, const ByteSet& set);
 // The columns that hold one of the bytes of `chars` (at most 8), read the
 // same way.

@@ -5,7 +5,7 @@
 
 #include "kit/outside_text.h"
 #include "exports/atom_export.h"
-#include "exports/export_formats.h"
+#include "viewer/export_formats.h"
 #include "exports/gemini_export.h"
 #include "viewer/echomail_command.h"
 

@@ -11,7 +11,7 @@
 #include "kit/screen_ops.h"
 #include "viewer/board_name.h"
 #include "viewer/display_check.h"
-#include "exports/export_formats.h"
+#include "viewer/export_formats.h"
 #include "exports/export_pass.h"
 #include "exports/export_target.h"
 #include "viewer/echomail_command.h"

@@ -15,7 +15,7 @@
 #include "headless/virtual_clock.h"
 #include "kit/key_codes.h"
 #include "display/display_document.h"
-#include "exports/export_formats.h"
+#include "viewer/export_formats.h"
 #include "viewer/view_navigation.h"
 #include "viewer/view_program.h"
 #include "viewer/view_screen.h"

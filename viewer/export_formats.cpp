@@ -1,4 +1,4 @@
-#include "exports/export_formats.h"
+#include "viewer/export_formats.h"
 
 #include <cctype>
 
@@ -9,7 +9,7 @@
 #include "exports/gopher_export.h"
 #include "exports/html_export.h"
 #include "exports/json_export.h"
-#include "exports/png_export.h"
+#include "picture/png_export.h"
 #include "exports/text_export.h"
 
 namespace {

@@ -19,9 +19,11 @@ cd "$(dirname "$0")/.."
 # libansilove-dev: the library that draws varnok-view's --png pictures (the
 # viewer alone links it); ansilove, its command, draws the --ansi export in
 # the test that counts its rows. python3, python3-lxml and python3-pil: the viewer's
-# tests parse its Atom feed with an XML parser and decode its pictures.
+# tests parse its Atom feed with an XML parser and decode its pictures;
+# python3-feedparser reads the feed as a feed reader does.
 packages=(g++ cmake ninja-build libncurses-dev libgtest-dev tmux ncurses-base ncurses-term dpkg-dev clang libclang-rt-dev
-          libacl1-dev libattr1-dev acl attr locales libansilove-dev ansilove python3 python3-lxml python3-pil)
+          libacl1-dev libattr1-dev acl attr locales libansilove-dev ansilove python3 python3-lxml python3-pil
+          python3-feedparser)
 # file: CPack's Debian generator runs it on every packaged file to find the
 # programs whose libraries dpkg-shlibdeps must look at.
 packages+=(file)

@@ -14,6 +14,7 @@ struct OptionName {
 constexpr OptionName kOptionNames[] = {
     {export_option::utf8, "--utf8"},   {export_option::ice, "--ice"},   {export_option::sauce, "--sauce"},
     {export_option::font9, "--font9"}, {export_option::url, "--url"},   {export_option::pages, "--pages"},
+    {export_option::self, "--self"},   {export_option::lang, "--lang"},
 };
 
 const char* name_of(unsigned flag) {
@@ -56,6 +57,9 @@ std::string view_usage() {
         "                (default: added to CP437, left out of UTF-8)\n"
         "  --url URL     with --atom: the board's news page, the feed's id and link\n"
         "  --pages N     with --atom: the newest N pages (default 20)\n"
+        "  --self URL    with --atom: the feed's own address (default: OUT's name\n"
+        "                beside --url)\n"
+        "  --lang TAG    with --atom: the news's language (default en)\n"
         "  --font9       with --png: the 9-pixel VGA font\n"
         "  --check       report what would show wrong in FILE, one line each as\n"
         "                FILE:LINE:COLUMN: message (exit 0 clean, 1 findings)\n"
@@ -137,6 +141,11 @@ std::optional<ViewCommand> parse_view_command(const std::vector<std::string>& ar
             if (!value_of(i, a, url)) return std::nullopt;
             command.options.url = url;
             command.options_given |= export_option::url;
+        } else if (a == "--self" || a == "--lang") {
+            std::string value;
+            if (!value_of(i, a, value)) return std::nullopt;
+            (a == "--self" ? command.options.self : command.options.lang) = value;
+            command.options_given |= a == "--self" ? export_option::self : export_option::lang;
         } else if (a == "--pages") {
             if (!count_value(i, a, command.options.pages)) return std::nullopt;
             command.options_given |= export_option::pages;
@@ -171,6 +180,22 @@ std::optional<ViewCommand> parse_view_command(const std::vector<std::string>& ar
     if (check) command.action = ViewCommand::Action::check;
     if (command.options.url) {
         std::string problem = feed_url_problem(*command.options.url);
+        if (!problem.empty()) {
+            error = problem;
+            return std::nullopt;
+        }
+    }
+    if (command.options.self) {
+        std::string problem = feed_url_problem(*command.options.self);
+        if (!problem.empty()) {
+            error = "--self" + problem.substr(5);
+            return std::nullopt;
+        }
+    } else if (command.options.url) {
+        command.options.self = derived_self_url(*command.options.url, command.output);
+    }
+    if (command.options.lang) {
+        std::string problem = feed_language_problem(*command.options.lang);
         if (!problem.empty()) {
             error = problem;
             return std::nullopt;

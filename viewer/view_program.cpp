@@ -116,7 +116,7 @@ void view_document(DisplayDocument& document, Terminal& terminal, Clock& clock, 
 }  // namespace
 
 ViewOutcome run_view_program(const std::vector<std::string>& args, const TerminalSource& terminal, Clock& clock,
-                             Speaker& speaker, const OutputStream& stream_out) {
+                             Speaker& speaker, const OutputStream& stream_out, const std::string& codeset) {
     std::string error;
     std::optional<ViewCommand> command = parse_view_command(args, error);
     if (!command) return {view_exit::bad_usage, "", "varnok-view: " + error + "\n" + view_usage()};
@@ -126,7 +126,8 @@ ViewOutcome run_view_program(const std::vector<std::string>& args, const Termina
 
     // Standard input has no VARNOK.CFG beside it: its name comes from --board alone.
     std::string warnings, warning;
-    std::optional<std::string> name = command->board_name;
+    std::optional<std::string> name;
+    if (command->board_name) name = board_name_argument(*command->board_name, codeset);
     if (!name && command->file != "-") {
         name = board_name_beside(command->file, warning);
         if (!warning.empty()) warnings = "varnok-view: " + warning + "\n";

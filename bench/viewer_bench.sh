@@ -22,12 +22,13 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 linearity=0
 if [ "${1:-}" = --linearity ]; then linearity=1; shift; fi
 build=$(cd "${1:-$repo/build}" && pwd)   # absolute: the board below links to it
-ninja -C "$build" varnok varnok-view viewer_end_bench peak_memory_bench >/dev/null
+ninja -C "$build" varnok varnok-view viewer_end_bench peak_memory_bench skip_pauses_shim >/dev/null
 work=$(mktemp -d "${BENCH_DIR:-/dev/shm}/varnoke-viewer-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 viewer=$build/varnok-view
 
-# The newsletter of 60 import runs, each of 20 lines of news.
+# The newsletter of 60 import runs, each of 20 lines of news (the runs'
+# pauses skipped by the shim the assembly benchmark uses).
 mkdir -p "$work/board/DISP" "$work/board/HTTP"
 ln -s "$build/varnok" "$work/board/varnok"
 printf '%s\r\n' reserved NEWS.BBS "Bench Board" 0 60 >"$work/board/VARNOK.CFG"
@@ -35,7 +36,7 @@ for run in $(seq 60); do
     for line in $(seq 20); do
         printf 'Run %d, line %d: the file area has new uploads, the echo mail is tossed.\r\n' "$run" "$line"
     done >"$work/board/DISP/IMPORT.\$\$\$"
-    (cd "$work/board" && VARNOKE_SOUND=off ./varnok /I </dev/null >/dev/null)
+    (cd "$work/board" && VARNOKE_SOUND=off LD_PRELOAD="$build/bench/skip_pauses_shim.so" ./varnok /I </dev/null >/dev/null)
 done
 sizes=(1 10)
 ((linearity)) && sizes+=(1024)
@@ -69,7 +70,7 @@ PY
 bench() {   # RUNS JSON COMMAND...
     local runs=$1 json=$2
     shift 2
-    hyperfine -N -i --runs "$runs" --warmup 2 --export-json "$json" "$@" >/dev/null
+    hyperfine -N -i --runs "$runs" --warmup 2 --export-json "$json" "$@" >/dev/null 2>&1
     report "$json"
 }
 

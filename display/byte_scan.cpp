@@ -16,6 +16,12 @@ size_t find_portable(const uint8_t* p, size_t n, const ByteSet& set) {
     return i;
 }
 
+uint32_t mark32_portable(const uint8_t* p, const ByteSet& set) {
+    uint32_t bits = 0;
+    for (unsigned i = 0; i < 32; ++i) bits |= uint32_t{set.has(p[i])} << i;
+    return bits;
+}
+
 void mark_portable(const uint8_t* p, size_t n, const ByteSet& set, uint64_t (&bits)[2]) {
     bits[0] = bits[1] = 0;
     for (size_t i = 0; i < n; ++i)
@@ -84,7 +90,7 @@ void pair_with_sse2(const uint8_t* p, size_t n, uint8_t second, uint8_t* pairs) 
 
 // 0xFF in each byte of the 16 at `p` that is in `set`. Unsigned ranges:
 // v - low is at most high - low.
-__m128i hits_sse2(const uint8_t* p, const ByteSet& set) {
+[[gnu::always_inline]] inline __m128i hits_sse2(const uint8_t* p, const ByteSet& set) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     __m128i hit = _mm_setzero_si128();
     for (size_t i = 0; i < set.byte_count(); ++i)
@@ -95,6 +101,11 @@ __m128i hits_sse2(const uint8_t* p, const ByteSet& set) {
         hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_min_epu8(d, span), d));
     }
     return hit;
+}
+
+uint32_t mark32_sse2(const uint8_t* p, const ByteSet& set) {
+    return static_cast<uint32_t>(_mm_movemask_epi8(hits_sse2(p, set))) |
+           static_cast<uint32_t>(_mm_movemask_epi8(hits_sse2(p + 16, set))) << 16;
 }
 
 size_t find_sse2(const uint8_t* p, size_t n, const ByteSet& set) {
@@ -118,7 +129,7 @@ void mark_sse2(const uint8_t* p, size_t n, const ByteSet& set, uint64_t (&bits)[
 
 #define VK_AVX2 __attribute__((target("avx2")))
 
-VK_AVX2 __m256i hits_avx2(const uint8_t* p, const ByteSet& set) {
+[[gnu::always_inline]] VK_AVX2 inline __m256i hits_avx2(const uint8_t* p, const ByteSet& set) {
     __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     __m256i hit = _mm256_setzero_si256();
     for (size_t i = 0; i < set.byte_count(); ++i)
@@ -129,6 +140,10 @@ VK_AVX2 __m256i hits_avx2(const uint8_t* p, const ByteSet& set) {
         hit = _mm256_or_si256(hit, _mm256_cmpeq_epi8(_mm256_min_epu8(d, span), d));
     }
     return hit;
+}
+
+VK_AVX2 uint32_t mark32_avx2(const uint8_t* p, const ByteSet& set) {
+    return static_cast<uint32_t>(_mm256_movemask_epi8(hits_avx2(p, set)));
 }
 
 VK_AVX2 size_t find_avx2(const uint8_t* p, size_t n, const ByteSet& set) {
@@ -160,18 +175,19 @@ struct Functions {
     Form form;
     size_t (*find)(const uint8_t*, size_t, const ByteSet&);
     void (*mark)(const uint8_t*, size_t, const ByteSet&, uint64_t (&)[2]);
+    uint32_t (*mark32)(const uint8_t*, const ByteSet&);
     void (*mark_changes)(const uint8_t*, size_t, uint64_t (&)[2]);
     void (*split_pairs)(const uint8_t*, size_t, uint8_t*, uint8_t*);
     void (*pair_with)(const uint8_t*, size_t, uint8_t, uint8_t*);
 };
 
 Functions chosen() {
-    const Functions portable{Form::portable, find_portable, mark_portable, mark_changes_portable, split_pairs_portable,
+    const Functions portable{Form::portable, find_portable, mark_portable, mark32_portable, mark_changes_portable, split_pairs_portable,
                              pair_with_portable};
 #if defined(__x86_64__)
     // A row is 80 cells: AVX2 has little to add to SSE2 in taking one apart.
-    const Functions sse2{Form::sse2, find_sse2, mark_sse2, mark_changes_sse2, split_pairs_sse2, pair_with_sse2};
-    const Functions avx2{Form::avx2, find_avx2, mark_avx2, mark_changes_sse2, split_pairs_sse2, pair_with_sse2};
+    const Functions sse2{Form::sse2, find_sse2, mark_sse2, mark32_sse2, mark_changes_sse2, split_pairs_sse2, pair_with_sse2};
+    const Functions avx2{Form::avx2, find_avx2, mark_avx2, mark32_avx2, mark_changes_sse2, split_pairs_sse2, pair_with_sse2};
     const bool has_avx2 = __builtin_cpu_supports("avx2");
     const char* forced = std::getenv("VARNOKE_BYTE_SCAN");
     if (forced && std::strcmp(forced, "portable") == 0) return portable;
@@ -200,6 +216,8 @@ std::string_view form_name(Form f) {
 size_t find(const uint8_t* p, size_t n, const ByteSet& set) { return kChosen.find(p, n, set); }
 
 void mark(const uint8_t* p, size_t n, const ByteSet& set, uint64_t (&bits)[2]) { kChosen.mark(p, n, set, bits); }
+
+uint32_t mark32(const uint8_t* p, const ByteSet& set) { return kChosen.mark32(p, set); }
 
 void mark_changes(const uint8_t* p, size_t n, uint64_t (&bits)[2]) { kChosen.mark_changes(p, n, bits); }
 

@@ -89,11 +89,8 @@ void split_pairs(const uint8_t* pairs, size_t n, uint8_t* first, uint8_t* second
 // The `n` bytes from `p` on as pairs at `pairs`, each the byte and `second`.
 void pair_with(const uint8_t* p, size_t n, uint8_t second, uint8_t* pairs);
 
-// The bits of the 32 bytes from `p` on that are in `set`.
-inline uint32_t mark32(const uint8_t* p, const ByteSet& set) {
-    uint64_t bits[2];
-    mark(p, 32, set, bits);
-    return static_cast<uint32_t>(bits[0]);
-}
+// The bits of the 32 bytes from `p` on that are in `set`: mark() of a
+// block of 32, the scanner's stride.
+uint32_t mark32(const uint8_t* p, const ByteSet& set);
 
 }  // namespace byte_scan

@@ -60,6 +60,9 @@ TEST(ByteScanTest, FindAndMarkTellWhatTheSetSays) {
                     byte_scan::mark(p, n, set, bits);
                     ASSERT_EQ(bits[0], expected[0]) << "round " << round << ", n " << n;
                     ASSERT_EQ(bits[1], expected[1]) << "round " << round << ", n " << n;
+                    if (n == 32) {
+                        ASSERT_EQ(byte_scan::mark32(p, set), expected[0]) << "round " << round;
+                    }
                 }
                 // A long search, past many blocks.
                 size_t n = bytes.size() - start;

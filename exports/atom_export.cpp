@@ -4,17 +4,16 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
-#include <cstdlib>
 #include <stdexcept>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <vector>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "display/byte_scan.h"
+#include "dosfs/unnamed_file.h"
 #include "exports/page_facts.h"
 #include "exports/page_text.h"
 #include "exports/text_export.h"
@@ -120,9 +119,7 @@ private:
 
     void spill() {
         if (fd_ < 0) {
-            const char* dir = std::getenv("TMPDIR");
-            fd_ = ::open(dir && *dir ? dir : "/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-            if (fd_ < 0) fd_ = ::open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+            fd_ = unnamed_temporary_file();
             if (fd_ < 0) throw std::runtime_error(std::string("cannot hold the feed in a temporary file: ") +
                                                   std::strerror(errno));
         }

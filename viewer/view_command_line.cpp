@@ -50,6 +50,8 @@ std::string view_usage() {
         "\n"
         "  --board NAME  the board name for @SYSTEM.BBSNAME@ (default: line 3 of the\n"
         "                VARNOK.CFG beside FILE)\n"
+        "  --from DIALECT  FILE's codes: wildcat (the board's own), pcboard, ctrl-a,\n"
+        "                pipe or ansi (default: told from the file)\n"
         "  --page N      export page N alone (1 is the newest)\n"
         "  --utf8        with --ansi: UTF-8 text for modern terminals\n"
         "  --ice         bright backgrounds instead of blink (iCE)\n"
@@ -141,6 +143,14 @@ std::optional<ViewCommand> parse_view_command(const std::vector<std::string>& ar
             if (!value_of(i, a, url)) return std::nullopt;
             command.options.url = url;
             command.options_given |= export_option::url;
+        } else if (a == "--from") {
+            std::string name;
+            if (!value_of(i, a, name)) return std::nullopt;
+            command.from = dialect_named(name);
+            if (!command.from) {
+                error = "--from needs a dialect: " + std::string(kDialectNames) + ", not \"" + name + "\"";
+                return std::nullopt;
+            }
         } else if (a == "--self" || a == "--lang") {
             std::string value;
             if (!value_of(i, a, value)) return std::nullopt;
@@ -175,6 +185,10 @@ std::optional<ViewCommand> parse_view_command(const std::vector<std::string>& ar
     }
     if (check && command.format) {
         error = "--check writes no export: give it FILE alone";
+        return std::nullopt;
+    }
+    if (check && command.from) {
+        error = "--check reads the board's own codes: --from goes with viewing and the exports";
         return std::nullopt;
     }
     if (check) command.action = ViewCommand::Action::check;

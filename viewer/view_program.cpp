@@ -34,16 +34,16 @@ std::string base_name(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-ViewOutcome export_file(const ViewCommand& command, DisplayScanner& scanner, std::optional<std::string> name,
+ViewOutcome export_file(const ViewCommand& command, DisplayDocument& document, std::optional<std::string> name,
                         const std::string& warnings) {
     ExportTarget target;
     std::string error;
-    if (!target.open(command.output, scanner.identity(), error)) return failure(view_exit::failed, error, warnings);
+    if (!target.open(command.output, document.identity(), error)) return failure(view_exit::failed, error, warnings);
     ExportOutput out(target.fd());
     ExportContext context{command.options, command.file == "-" ? "standard input" : base_name(command.file), std::move(name),
-                          scanner.modification_time()};
+                          document.modification_time()};
     std::unique_ptr<ExportSink> sink = command.format->make(context, out);
-    ExportPassResult result = run_export(scanner, *sink, command.page);
+    ExportPassResult result = run_export(document.scanner(), *sink, command.page);
     if (!result.page_found) {
         out.flush();   // the writer thread done with OUT before it goes
         target.abandon();
@@ -134,9 +134,8 @@ ViewOutcome run_view_program(const std::vector<std::string>& args, const Termina
     }
     if (command->action == ViewCommand::Action::check) return check_file(command->file, name, warnings, stream_out);
     DisplayDocument document;
-    if (!document.open(command->file, name, error)) return failure(view_exit::failed, error, warnings);
-    if (command->action == ViewCommand::Action::export_file)
-        return export_file(*command, document.scanner(), name, warnings);
+    if (!document.open(command->file, name, error, command->from)) return failure(view_exit::failed, error, warnings);
+    if (command->action == ViewCommand::Action::export_file) return export_file(*command, document, name, warnings);
 
     Terminal* screen = terminal();
     if (!screen)

@@ -1,10 +1,32 @@
 #include "exports/json_export.h"
 
-#include "exports/json_text.h"
+#include <cstdio>
+
 #include "exports/page_facts.h"
 #include "exports/page_text.h"
 
 namespace {
+
+// A string as JSON writes it: quoted, with '"', '\' and control
+// characters escaped, so that any board name or news text stays one valid
+// string.
+std::string json_string(std::string_view utf8) {
+    std::string out = "\"";
+    for (char c : utf8) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20 || u == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", u);
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
 
 class JsonExport final : public ExportSink {
 public:

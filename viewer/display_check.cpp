@@ -8,9 +8,9 @@
 #include <functional>
 
 #include "kit/screen_model.h"
-#include "viewer/check_chars.h"
+#include "display/check_chars.h"
 #include "display/display_codes.h"
-#include "viewer/dos_text_reader.h"
+#include "display/dos_text_reader.h"
 
 namespace {
 

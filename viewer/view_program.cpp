@@ -45,7 +45,6 @@ ViewOutcome export_file(const ViewCommand& command, DisplayDocument& document, s
     std::unique_ptr<ExportSink> sink = command.format->make(context, out);
     ExportPassResult result = run_export(document.scanner(), *sink, command.page);
     if (!result.page_found) {
-        out.flush();   // the writer thread done with OUT before it goes
         target.abandon();
         return failure(view_exit::failed,
                        "no page " + std::to_string(*command.page) + " in " + command.file + ": it has " +

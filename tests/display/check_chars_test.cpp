@@ -1,7 +1,7 @@
-// The marks that --check's reading thread sets must tell what the scan's
+// The marks that --check's reader makes must tell what the scan's
 // own searches tell, at every position: where a chunk of the file ends
 // decides which of the two the scan uses.
-#include "viewer/check_chars.h"
+#include "display/check_chars.h"
 
 #include <gtest/gtest.h>
 

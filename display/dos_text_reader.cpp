@@ -1,4 +1,4 @@
-#include "viewer/dos_text_reader.h"
+#include "display/dos_text_reader.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // The characters of a display file as `varnok-view --check` sorts them:
 // which bytes are text that starts nothing, which make the word of a
-// "@word@", and the marks its reading thread sets for each character so
+// "@word@", and the marks its reader makes for each chunk of characters so
 // that the scan looks them up instead of looking at the bytes again.
 #pragma once
 
@@ -27,19 +27,19 @@ inline constexpr std::array<bool, 256> kHex = [] {
 inline bool hex_char(int c) { return c >= 0 && c < 0x100 && kHex[c]; }
 
 // How many bytes from `p` on (at most `n`) draw a cell each and start
-// nothing, 16 at a time: text, and the "@"s that no word character follows
+// nothing, many at a time: text, and the "@"s that no word character follows
 // (every code, and every word that may be one, starts with one). An "@" at
 // the end of the `n` is left for a look-ahead to tell.
 size_t plain_bytes(const uint8_t* p, size_t n);
 
-// How many of the `n` bytes from `p` on are kWordChar, 16 at a time.
+// How many of the `n` bytes from `p` on are kWordChar, many at a time.
 size_t word_length(const uint8_t* p, size_t n);
 
 // The marks of the `n` characters from `p` on, a bit for each in two
 // planes (bit i of word i / 64 for p[i]; the words must be 0 before):
 // kStops where plain_bytes' runs stop (a control byte, or an "@" that a
 // word character follows; the last "@" stops whatever follows it), kWords
-// where the character is kWordChar. The reading thread's marker.
+// where the character is kWordChar. The reader's marker.
 enum Plane { kStops = 0, kWords = 1 };
 void mark(const uint8_t* p, size_t n, uint64_t* stops, uint64_t* words);
 

@@ -1,4 +1,4 @@
-#include "viewer/check_chars.h"
+#include "display/check_chars.h"
 
 #include <algorithm>
 

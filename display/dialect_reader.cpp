@@ -199,8 +199,11 @@ std::unique_ptr<DialectReader> make_dialect_reader(DisplayDialect dialect, Board
 DisplayDialect detect_dialect(std::string_view head, std::optional<int> sauce_type) {
     if (sauce_type == 1) return DisplayDialect::ansi;
     if (sauce_type == 4) return DisplayDialect::pcboard;
+    // The board's own codes weigh more: its files are what the viewer reads
+    // most, and news text in them may hold another dialect's codes as text.
+    // A pause line weighs most, as no other dialect's file has one.
     std::array<size_t, 5> codes{};
-    auto count = [&](DisplayDialect d) { ++codes[static_cast<size_t>(d)]; };
+    auto count = [&](DisplayDialect d, size_t weight = 1) { codes[static_cast<size_t>(d)] += weight; };
     auto hex_any = [](char c) { return hex_upper(c) >= 0 || (c >= 'a' && c <= 'f'); };
     auto digit = [](char c) { return c >= '0' && c <= '9'; };
     for (size_t i = 0; i < head.size(); ++i) {
@@ -216,9 +219,9 @@ DisplayDialect detect_dialect(std::string_view head, std::optional<int> sauce_ty
         else if (s[0] == '@' && s.size() >= 4 && s[1] == 'X' && hex_upper(s[2]) >= 0 && hex_upper(s[3]) >= 0)
             count(DisplayDialect::pcboard);
         else if (s[0] == '@' && s.size() >= 4 && hex_any(s[1]) && hex_any(s[2]) && s[3] == '@')
-            count(DisplayDialect::board);
+            count(DisplayDialect::board, 2);
         else if (s.substr(0, 10) == "@N@@PAUSE@")
-            count(DisplayDialect::board);
+            count(DisplayDialect::board, 8);
     }
     size_t best = static_cast<size_t>(DisplayDialect::board);
     for (size_t d = 0; d < codes.size(); ++d)

@@ -50,7 +50,8 @@ std::unique_ptr<DialectReader> make_dialect_reader(DisplayDialect dialect, Board
 std::unique_ptr<DialectReader> make_ansi_reader(BoardTextWriter& out);
 
 // The dialect that the start of a file (`head`) is written in, counting
-// each dialect's codes; the board's own when none has more. `sauce_type`:
+// each dialect's codes (the board's own weighing more: its colour codes
+// twice, its pause code eight times); the board's own when none has more. `sauce_type`:
 // the file type of a SAUCE record at the file's end (1 ANSI, 4 PCBoard),
 // which decides for those two.
 DisplayDialect detect_dialect(std::string_view head, std::optional<int> sauce_type = std::nullopt);

@@ -134,6 +134,8 @@ TEST(DialectReadTest, TheDialectIsToldFromTheFile) {
         DisplayDialect dialect;
     } cases[] = {
         {"@CLS@@1F@news @X1F and |05\r\n@N@@PAUSE@\r\n", DisplayDialect::board},
+        // News text full of other dialects' codes in a page of the board's own.
+        {"@X1F |05 |CL |PA @X00 @XFF \x01N\x01L\x1B[31m\r\n@N@@PAUSE@\r\n", DisplayDialect::board},
         {"plain text without a code\r\n", DisplayDialect::board},
         {"@X07@CLS@@X1Fnews@X07\r\n@PAUSE@", DisplayDialect::pcboard},
         {"\x01N\x01W\x01Lnews\x01P", DisplayDialect::ctrl_a},

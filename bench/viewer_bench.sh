@@ -104,6 +104,7 @@ for mb in "${sizes[@]}"; do
     if ((mb >= 10)); then
         echo "-- the End key (from the first page to the last screen) against wc -l"
         bench "$runs" "$work/end.json" "wc -l $file" "$build/bench/viewer_end_bench $file"
+        echo "   $("$build/bench/viewer_end_bench" "$file")"
     fi
     rm -f "$work/out" "$work/copy"
 done

@@ -5,13 +5,17 @@
 //
 //   viewer_end_bench FILE
 //
-// Prints the last page's number and top row and the process's peak memory.
+// Prints the last page's number and top row, the process's peak memory and
+// the byte scans' form that did the work (VARNOKE_BYTE_SCAN picks another).
 #include <sys/resource.h>
 
 #include <cstdio>
 
-#include "kit/key_codes.h"
+#include <string>
+
+#include "display/byte_scan.h"
 #include "display/display_document.h"
+#include "kit/key_codes.h"
 #include "viewer/view_navigation.h"
 #include "viewer/view_screen.h"
 
@@ -31,8 +35,8 @@ int main(int argc, char** argv) {
     ScreenModel screen = view_screen(document, place);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("last page %llu, top row %llu, first cell '%c'; peak memory %ld kB\n",
+    std::printf("last page %llu, top row %llu, first cell '%c'; peak memory %ld kB; byte scans %s\n",
                 static_cast<unsigned long long>(place.page) + 1, static_cast<unsigned long long>(place.top),
-                screen.cells[0][0].ch, usage.ru_maxrss);
+                screen.cells[0][0].ch, usage.ru_maxrss, std::string(byte_scan::form_name(byte_scan::form())).c_str());
     return 0;
 }

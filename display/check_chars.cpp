@@ -50,12 +50,23 @@ size_t word_length(const uint8_t* p, size_t n) {
 }
 
 void mark(const uint8_t* p, size_t n, uint64_t* stops, uint64_t* words) {
+    // The word characters first: an "@" stops where the character after it
+    // is one, which is the next bit of the same plane.
+    for (size_t i = 0; i < n; i += 64) {
+        uint64_t w[2];
+        byte_scan::mark(p + i, std::min<size_t>(64, n - i), kWordChars, w);
+        words[i >> 6] |= w[0];
+    }
     for (size_t i = 0; i < n; i += 64) {
         size_t m = std::min<size_t>(64, n - i);
-        uint64_t w[2];
-        byte_scan::mark(p + i, m, kWordChars, w);
-        stops[i >> 6] |= stops_of(p, i, m, n);
-        words[i >> 6] |= w[0];
+        bool last = i + m == n;
+        uint64_t controls[2], ats[2];
+        byte_scan::mark(p + i, m, kControls, controls);
+        byte_scan::mark(p + i, m, kAt, ats);
+        uint64_t next = words[i >> 6] >> 1;
+        if (last) next |= uint64_t{1} << (m - 1);   // the last "@" stops whatever follows it
+        else next |= words[(i >> 6) + 1] << 63;
+        stops[i >> 6] |= controls[0] | (ats[0] & next);
     }
 }
 

@@ -58,8 +58,12 @@ NewsDate today() {
 
 class AnsiExport final : public ExportSink {
 public:
-    AnsiExport(const ExportContext& context, ExportOutput& out)
+    // `breaks`: the characters of the text that start a code of the board
+    // that shows the art; each is followed by the attribute's SGR again,
+    // which changes nothing and splits the text the board looks for codes in.
+    AnsiExport(const ExportContext& context, ExportOutput& out, std::string_view breaks = {})
         : out_(out),
+          breaks_(breaks),
           charset_(context.options.utf8 ? AnsiCharset::utf8 : AnsiCharset::cp437),
           ice_(context.options.ice),
           sauce_(context.options.sauce.value_or(charset_ == AnsiCharset::cp437)),
@@ -80,16 +84,27 @@ public:
         RowParts row;
         split_row(cells, row);
         const int width = row.width;
-        char* p = out_.reserve(kScreenCols * (kSgrMost + kGlyphMost) + 8);
+        char* p = out_.reserve(kScreenCols * (2 * kSgrMost + 4) + 32);   // whole-piece copies run past a piece
         // Most rows hold no byte that changes on the way out: their runs are copied.
         const bool as_they_are = row.within(plain_low_, plain_high_) &&
                                  (plain_high_ < 0x7F || !chars_outside(row, 0x00, 0xFF, "\x7F").any(0, width));
+        const ColumnBits code_starts = breaks_.empty() ? ColumnBits{} : chars_are(row, breaks_);
         for (int col = 0; col < width;) {
             int end = row.run_end(col);
             const Piece& s = sgr_[row.attrs[col]];
             std::memcpy(p, s.bytes, kSgrMost);
             p += s.size;
-            if (as_they_are) {
+            if (code_starts.any(col, end)) {
+                for (int c = col; c < end; ++c) {
+                    const Piece& g = glyph_[row.chars[c]];
+                    std::memcpy(p, g.bytes, 4);
+                    p += g.size;
+                    if (breaks_.find(static_cast<char>(row.chars[c])) != std::string_view::npos) {
+                        std::memcpy(p, s.bytes, kSgrMost);
+                        p += s.size;
+                    }
+                }
+            } else if (as_they_are) {
                 put_chars(p, cells.data() + col, end - col);
                 p += end - col;
             } else {
@@ -124,6 +139,7 @@ public:
 
 private:
     ExportOutput& out_;
+    std::string_view breaks_;
     AnsiCharset charset_;
     bool ice_;
     bool sauce_;
@@ -140,5 +156,12 @@ private:
 
 std::unique_ptr<ExportSink> make_ansi_export(const ExportContext& context, ExportOutput& out) {
     return std::make_unique<AnsiExport>(context, out);
+}
+
+// ENiGMA shows art as ANSI, and reads "%" and two capitals in it (with
+// digits and "(args)" after them) as an MCI code: a view of a menu, shown
+// as blanks, or a value such as the caller's name.
+std::unique_ptr<ExportSink> make_enigma_export(const ExportContext& context, ExportOutput& out) {
+    return std::make_unique<AnsiExport>(context, out, "%");
 }
 

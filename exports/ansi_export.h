@@ -19,3 +19,6 @@
 enum class AnsiCharset { cp437, utf8 };
 
 std::unique_ptr<ExportSink> make_ansi_export(const ExportContext& context, ExportOutput& out);
+// The ANSI form for ENiGMA: every "%" of the text followed by its SGR again,
+// so that no "%UN" of the news becomes one of ENiGMA's MCI codes.
+std::unique_ptr<ExportSink> make_enigma_export(const ExportContext& context, ExportOutput& out);

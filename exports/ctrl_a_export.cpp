@@ -1,11 +1,24 @@
 // Synchronet's Ctrl-A codes, as its documentation gives them (Synchronet
-// wiki, "Attribute (Ctrl-A) Codes", and the quick reference "Synchronet
-// Color Codes"): Ctrl-A and one character. K R G Y B M C W set the
-// foreground, 0 to 7 the background (in ANSI's colour order), H makes the
-// foreground bright, I blinks (a bright background on an iCE terminal), N
-// goes back to normal (light grey on black), L clears the screen, P pauses.
+// wiki, "Attribute (Ctrl-A) Codes") and as its display routine reads them:
+// Ctrl-A and one character. K R G Y B M C W set the foreground, 0 to 7 the
+// background (in ANSI's colour order), H makes the foreground bright, I
+// blinks, E makes the background bright (an iCE colour, what Synchronet's
+// own converter writes for one), N goes back to normal (light grey on
+// black), L clears the screen, P pauses, Q sets the count of rows since the
+// last pause back to 0.
+//
+// Synchronet pauses by itself at a clear screen when a row was counted
+// since the last pause, so a page after a page that paused starts with
+// Ctrl-A Q Ctrl-A L, and one that follows a page without a pause with
+// Ctrl-A L alone: each page break asks the caller once.
+//
 // Every control byte of the text is written as "?", so the text holds no
-// Ctrl-A of its own.
+// Ctrl-A (or Ctrl-C, a WWIV colour) of its own. Synchronet expands "@...@"
+// codes in display files (some run a module or show another file), and
+// with the sysop's extra attribute codes on it reads PCBoard's "@X1F",
+// Wildcat's "@1F@", Renegade's "|05" and Celerity's "|c" too: every "@" and
+// "|" of the text is followed by the codes of the attribute in force, which
+// change nothing and leave no code to read.
 #include "exports/dialect_export.h"
 
 #include <array>
@@ -16,7 +29,7 @@ namespace {
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr char kForeground[] = "KRGYBMCW";
 
-std::string ctrl_a_codes(uint8_t to) {
+std::string ctrl_a_codes(uint8_t to, bool ice) {
     std::string codes = "\x01N";
     codes += '\x01';
     codes += kForeground[kAnsiColour[to & 7]];
@@ -25,28 +38,33 @@ std::string ctrl_a_codes(uint8_t to) {
         codes += '\x01';
         codes += static_cast<char>('0' + kAnsiColour[to >> 4 & 7]);
     }
-    if (to & 0x80) codes += "\x01I";
+    if (to & 0x80) codes += ice ? "\x01" "E" : "\x01" "I";
     return codes;
 }
 
 // Each attribute's codes, made once: a newsletter of a gigabyte changes
 // colour millions of times.
+template <bool Ice>
 char* ctrl_a_attribute(int, uint8_t to, char* out) {
     static const std::array<std::string, 256> table = [] {
         std::array<std::string, 256> t;
-        for (int a = 0; a < 256; ++a) t[a] = ctrl_a_codes(static_cast<uint8_t>(a));
+        for (int a = 0; a < 256; ++a) t[a] = ctrl_a_codes(static_cast<uint8_t>(a), Ice);
         return t;
     }();
     return out + table[to].copy(out, kCodeMost);
 }
 
+template <bool Ice>
+char* ctrl_a_breaker(uint8_t attr, char* out) {
+    return ctrl_a_attribute<Ice>(-1, attr, out);
+}
+
 uint8_t ctrl_a_written_attr(uint8_t attr, uint8_t&) { return attr; }
 
-char* no_breaker(uint8_t, char* out) { return out; }
+template <bool Ice>
+constexpr Dialect kCtrlA{ctrl_a_attribute<Ice>, ctrl_a_written_attr, "\x01L", "\x01Q\x01L", "\x01P", "@|",
+                         ctrl_a_breaker<Ice>, false};
 
 }  // namespace
 
-const Dialect& ctrl_a_dialect() {
-    static const Dialect dialect{ctrl_a_attribute, ctrl_a_written_attr, "\x01L", "\x01P", 0, no_breaker};
-    return dialect;
-}
+const Dialect& ctrl_a_dialect(bool ice) { return ice ? kCtrlA<true> : kCtrlA<false>; }

@@ -23,17 +23,22 @@ constexpr std::array<char, 256> kTextByte = [] {
 // row of a gigabyte.
 class DialectExport final : public ExportSink {
 public:
-    DialectExport(ExportOutput& out, const Dialect& dialect)
-        : out_(out), dialect_(dialect), clear_(dialect.clear_screen), pause_code_(dialect.pause) {}
+    DialectExport(ExportOutput& out, const Dialect& dialect) : out_(out), dialect_(dialect) {
+        for (char c : dialect.code_starts) code_start_[static_cast<uint8_t>(c)] = true;
+    }
 
     void page_begin(const PageInfo& page) override {
         row_ = 0;
+        const bool after_pause = first_page_ || page_paused_;
+        first_page_ = false;
         pause_ = page.pause;
+        page_paused_ = page.pause.has_value();
         if (page.rows == 0 && !page.pause) return;   // an empty file: nothing to show
         // The screen is cleared in the caller's own colours, as the
         // viewer's empty cells are.
-        char* p = set_attr(out_.reserve(kCodeMost + clear_.size()), 0x07);
-        out_.commit(put(p, clear_));
+        std::string_view clear = after_pause ? dialect_.clear_after_pause : dialect_.clear_screen;
+        char* p = set_attr(out_.reserve(kCodeMost + clear.size()), 0x07);
+        out_.commit(put(p, clear));
     }
 
     void row(const ScreenRow& cells) override {
@@ -41,6 +46,7 @@ public:
         while (width > 0 && cells[width - 1] == kBlank) --width;
         int pause_col = -1;
         if (pause_ && pause_->row == row_) pause_col = pause_->col, width = std::max(width, pause_->col);
+        if (dialect_.restate_each_row) attr_ = -1;
         RowParts parts;
         split_row(cells, parts);
         parts.width = width;
@@ -49,11 +55,11 @@ public:
         // least and greatest characters say so), and those that hold a
         // character that starts a code.
         const ColumnBits controls = parts.within(0x20, 0x7E) ? ColumnBits{} : chars_outside(parts, 0x20, 0xFF, "\x7F");
-        const ColumnBits starts = dialect_.code_start ? chars_are(parts, dialect_.code_start) : ColumnBits{};
+        const ColumnBits starts = chars_are(parts, dialect_.code_starts);
         // A run of cells in one attribute at a time: its code once, then its
         // characters, as they are where none needs changing.
         for (int col = 0; col < width;) {
-            if (col == pause_col) p = put(p, pause_code_);
+            if (col == pause_col) p = put(p, dialect_.pause);
             int end = parts.run_end(col);
             if (pause_col > col && pause_col < end) end = pause_col;
             uint8_t blank = ' ';
@@ -71,11 +77,11 @@ public:
             }
             col = end;
         }
-        if (pause_col == width) p = put(p, pause_code_);
+        if (pause_col == width) p = put(p, dialect_.pause);
         if (width < kScreenCols) {
             // A background colour in force would fill the new row if the
             // screen scrolls.
-            if (attr_ & 0xF0) p = set_attr(p, 0x07);
+            if (attr_ > 0 && (attr_ & 0xF0)) p = set_attr(p, 0x07);
             *p++ = '\r';
             *p++ = '\n';
         }
@@ -95,7 +101,7 @@ private:
         for (int i = 0; i < n; ++i) {
             char ch = kTextByte[chars[i]];
             *p++ = ch;
-            if (ch == dialect_.code_start && ch) p = dialect_.breaker(static_cast<uint8_t>(attr_), p);
+            if (code_start_[static_cast<uint8_t>(ch)]) p = dialect_.breaker(static_cast<uint8_t>(attr_), p);
         }
         return p;
     }
@@ -153,7 +159,8 @@ private:
 
     ExportOutput& out_;
     const Dialect& dialect_;
-    std::string_view clear_, pause_code_;
+    std::array<bool, 256> code_start_{};
+    bool first_page_ = true, page_paused_ = false;
     int attr_ = -1;
     int breaker_attr_ = -1;   // the attribute breaker_ was made for
     uint64_t breaker_ = 0;
@@ -167,9 +174,12 @@ private:
 std::unique_ptr<ExportSink> make_pcboard_export(const ExportContext&, ExportOutput& out) {
     return std::make_unique<DialectExport>(out, pcboard_dialect());
 }
-std::unique_ptr<ExportSink> make_ctrl_a_export(const ExportContext&, ExportOutput& out) {
-    return std::make_unique<DialectExport>(out, ctrl_a_dialect());
+std::unique_ptr<ExportSink> make_ctrl_a_export(const ExportContext& context, ExportOutput& out) {
+    return std::make_unique<DialectExport>(out, ctrl_a_dialect(context.options.ice));
 }
 std::unique_ptr<ExportSink> make_pipe_export(const ExportContext&, ExportOutput& out) {
     return std::make_unique<DialectExport>(out, pipe_dialect());
+}
+std::unique_ptr<ExportSink> make_wildcat_export(const ExportContext&, ExportOutput& out) {
+    return std::make_unique<DialectExport>(out, wildcat_dialect());
 }

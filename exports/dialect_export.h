@@ -5,14 +5,16 @@
 // was, and a row that fills all 80 columns gets no line end (the caller's
 // terminal has wrapped already). Control bytes become "?" as in the ANSI
 // export; a character of the news text that starts a code of the target
-// package is followed by a colour code that changes nothing, so that it
-// stays text.
+// package (or of another package that reads the dialect) is followed by a
+// colour code that changes nothing, so that no code is ever formed by the
+// text and every reader of the dialect shows it as it is.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "exports/export_sink.h"
 
@@ -25,22 +27,33 @@ struct Dialect {
     // called) is changed when the dialect shows every cell of `attr` as a
     // blank.
     uint8_t (*written_attr)(uint8_t attr, uint8_t& blank);
-    const char* clear_screen;
-    const char* pause;
-    // A text character that would start a code, and what breaks it up after
-    // it with the attribute in force (appended); 0 when text cannot start a
-    // code.
-    char code_start;
+    // The codes a page starts with: the first page and a page whose page
+    // before paused get `clear_after_pause`, the others `clear_screen`
+    // (where the package's clear-screen code pauses by itself when the
+    // caller has not been asked since the last rows came, the two differ
+    // so that each page break asks the caller once).
+    std::string_view clear_screen;
+    std::string_view clear_after_pause;
+    std::string_view pause;
+    // The text characters that would start a code (at most 8), each
+    // followed by breaker's code for the attribute in force.
+    std::string_view code_starts;
     char* (*breaker)(uint8_t attr, char* out);
+    // The reader goes back to light grey at every line end: each row
+    // states its colour again.
+    bool restate_each_row = false;
 };
 
 // The most bytes one attribute's codes take in any dialect.
 inline constexpr size_t kCodeMost = 16;
 
 const Dialect& pcboard_dialect();
-const Dialect& ctrl_a_dialect();
+// With `ice`, bright backgrounds as Ctrl-A E instead of blink (Ctrl-A I).
+const Dialect& ctrl_a_dialect(bool ice);
 const Dialect& pipe_dialect();
+const Dialect& wildcat_dialect();
 
 std::unique_ptr<ExportSink> make_pcboard_export(const ExportContext& context, ExportOutput& out);
 std::unique_ptr<ExportSink> make_ctrl_a_export(const ExportContext& context, ExportOutput& out);
 std::unique_ptr<ExportSink> make_pipe_export(const ExportContext& context, ExportOutput& out);
+std::unique_ptr<ExportSink> make_wildcat_export(const ExportContext& context, ExportOutput& out);

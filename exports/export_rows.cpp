@@ -62,4 +62,8 @@ ColumnBits chars_outside(const RowParts& parts, uint8_t low, uint8_t high, std::
     return marked(parts, ByteSet::outside(low, high, excluded));
 }
 
-ColumnBits chars_are(const RowParts& parts, char ch) { return marked(parts, ByteSet{static_cast<uint8_t>(ch)}); }
+ColumnBits chars_are(const RowParts& parts, std::string_view chars) {
+    ByteSet set;
+    for (char c : chars) set.add(static_cast<uint8_t>(c));
+    return marked(parts, set);
+}

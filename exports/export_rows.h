@@ -63,8 +63,9 @@ struct ColumnBits {
 // the blocks split_row stored them in, so that every load is one store's
 // bytes and need not wait for the stores to reach the cache.
 ColumnBits chars_outside(const RowParts& parts, uint8_t low, uint8_t high, std::string_view excluded = {});
-// The columns that hold `ch`, read the same way.
-ColumnBits chars_are(const RowParts& parts, char ch);
+// The columns that hold one of the bytes of `chars` (at most 8), read the
+// same way.
+ColumnBits chars_are(const RowParts& parts, std::string_view chars);
 
 // True when each of the `n` characters lies from `low` to `high` and is none
 // of the bytes of `excluded`: they can go out as they are.

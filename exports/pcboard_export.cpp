@@ -1,8 +1,9 @@
 // PCBoard's display codes, as its manual (PCBoard 15.3, "@X Color Codes" and
 // the "@ Macros" list) gives them: "@X" and two hexadecimal digits,
 // background then foreground as in a PC attribute, background 8 to F
-// blinking; "@CLS@" clears the screen; "@PAUSE@" shows the more prompt
-// (and goes on by itself after 10 seconds). "@X00" saves the attribute and
+// blinking; "@CLS@" clears the screen; "@WAIT@" shows the prompt and waits
+// for Enter ("@PAUSE@" goes on by itself after 10 seconds, before the
+// caller has read the page). "@X00" saves the attribute and
 // "@XFF" restores the saved one, so those two attributes cannot be written
 // as themselves: black on black shows nothing but black, and is written as
 // a blank in light grey on black (@X07); blinking white on light grey is
@@ -32,6 +33,7 @@ uint8_t pcboard_written_attr(uint8_t attr, uint8_t& ch) {
 const Dialect& pcboard_dialect() {
     // Every "@" of the text is followed by a colour code, so that no "@X1F"
     // or "@MACRO@" of the news is read as a code.
-    static const Dialect dialect{pcboard_attribute, pcboard_written_attr, "@CLS@", "@PAUSE@", '@', pcboard_code};
+    static constexpr Dialect dialect{pcboard_attribute, pcboard_written_attr, "@CLS@", "@CLS@", "@WAIT@", "@",
+                                     pcboard_code, false};
     return dialect;
 }

@@ -45,6 +45,7 @@ enum class Message : uint8_t {
     pause_without_n,
     broken_colour,
     unknown_code,
+    lower_case_colour,
 };
 struct MessageText {
     std::string_view text, rest;
@@ -62,6 +63,7 @@ constexpr MessageText kMessages[] = {
     {"broken pause code: @PAUSE@ without @N@ before it (the code is @N@@PAUSE@)", ""},
     {"broken colour code @", "@: a colour code is @ and two hexadecimal digits and @"},
     {"unknown display code @", "@"},
+    {"colour code @", "@ in lower case: most packages read it as text (write the digits in upper case)"},
 };
 
 
@@ -88,8 +90,9 @@ public:
             p = stop(p, avail);
         }
         end_page();
-        if (!any_pause_ && last_text_line_)
-            say(last_text_line_, 1, Message::no_pause_line);
+        // An empty file too: the caller is never asked to go on.
+        if (!any_pause_)
+            say(last_text_line_ ? last_text_line_ : 1, 1, Message::no_pause_line);
         else if (after_pause_line_)
             say(after_pause_line_, after_pause_column_, Message::text_after_pause);
     }
@@ -128,6 +131,7 @@ private:
             tab(p - 1);
         else
             character(c, p - 1);
+        last_ = static_cast<uint8_t>(c);
         return p;
     }
 
@@ -169,7 +173,7 @@ private:
         rows_ = std::max(rows_, row_ + 1);
         if (++col_ == kWideColumn && wide_line_ != line_) {
             wide_line_ = line_;
-            say(line_, kWideColumn, Message::wide_row);
+            say(line_, column_of(p), Message::wide_row);
         }
         if (!shown) return;
         last_text_line_ = line_;
@@ -178,6 +182,7 @@ private:
 
     // `n` cells of text at once, none of them a code or a control byte.
     void plain_run(const uint8_t* p, size_t n) {
+        last_ = p[n - 1];
         size_t first_shown = 0;
         while (first_shown < n && p[first_shown] == ' ') ++first_shown;
         if (first_shown < n) {
@@ -189,21 +194,24 @@ private:
             if (col_ == 0) rows_ = std::max(rows_, row_ + 1);   // else counted with its first cell
             col_ += static_cast<int>(n);
         } else {
-            wrapping_cells(n);
+            wrapping_cells(p, n);
         }
     }
 
-    // `n` cells that reach the 80th column or wrap.
-    [[gnu::noinline]] void wrapping_cells(size_t n) {
+    // The `n` cells of the characters from `p` on, which reach the 80th
+    // column or wrap: a wide row is reported at the character that reaches
+    // the 80th column of the screen (codes before it take none).
+    [[gnu::noinline]] void wrapping_cells(const uint8_t* p, size_t n) {
         while (n > 0) {
             if (col_ == kScreenCols) start_row(line_);
             size_t k = std::min(n, static_cast<size_t>(kScreenCols - col_));
             rows_ = std::max(rows_, row_ + 1);
             col_ += static_cast<int>(k);
+            p += k;
             n -= k;
             if (col_ == kWideColumn && wide_line_ != line_) {
                 wide_line_ = line_;
-                say(line_, kWideColumn, Message::wide_row);
+                say(line_, column_of(p - 1), Message::wide_row);
             }
         }
     }
@@ -254,9 +262,18 @@ private:
         uint8_t first = avail > 1 ? text[1] : 0;
         // A colour code, the commonest code, without the look-up; the other
         // codes start "@C", "@N" or "@S": most other "@"s need none either.
-        if (kHex[first] && avail >= 4 && kHex[text[2]] && text[3] == '@') return text + 4;
+        if (kHex[first] && avail >= 4 && kHex[text[2]] && text[3] == '@') {
+            last_ = '@';
+            if (first >= 'a' || text[2] >= 'a')
+                say(line_, column_of(text), Message::lower_case_colour,
+                    std::string_view(reinterpret_cast<const char*>(text + 1), 2));
+            return text + 4;
+        }
         if (first == 'C' || first == 'N' || first == 'S')
-            if (size_t n = other_code(text, avail)) return text + n;
+            if (size_t n = other_code(text, avail)) {
+                last_ = '@';
+                return text + n;
+            }
         return unknown_code(text, avail);
     }
 
@@ -283,7 +300,7 @@ private:
                 pause_on_line_ = true;
                 break;
             case display_code::Kind::board_name:
-                for (size_t i = 0; i < name_width_; ++i) put(true, text + code.length - 1);
+                for (size_t i = 0; i < name_width_; ++i) put(true, text);
                 break;
         }
         return code.length;
@@ -307,7 +324,10 @@ private:
             return ahead;
         }
         uint64_t at = column_of(text);
+        // An "@" inside a word ("a@b@c.d", an address) starts no code.
+        const bool in_word = kWordChar[last_] && last_ != '.' && last_ != '_';
         plain_run(text, 1);
+        if (in_word && closed) return ahead;
         if (broken_colour)
             say(line_, at, Message::colour_not_closed, word);
         else if (broken_code)
@@ -341,6 +361,7 @@ private:
     bool pause_on_line_ = false, any_pause_ = false;
     uint64_t wide_line_ = 0, last_text_line_ = 0;
     uint64_t after_pause_line_ = 0, after_pause_column_ = 0;
+    uint8_t last_ = '\n';   // the character before the one being read
 };
 
 }  // namespace

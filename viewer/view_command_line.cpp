@@ -1,6 +1,7 @@
 #include "viewer/view_command_line.h"
 
 #include <charconv>
+#include <span>
 
 #include "exports/atom_export.h"
 #include "exports/export_formats.h"
@@ -37,15 +38,22 @@ std::string view_usage() {
     std::string text =
         "Usage: varnok-view [--board NAME] FILE\n"
         "       varnok-view [--board NAME] [--page N] [OPTIONS] --FORMAT OUT FILE\n"
-        "       varnok-view [--board NAME] --check FILE\n"
+        "       varnok-view [--board NAME] [--page N] [OPTIONS] --for PACKAGE OUT FILE\n"
+        "       varnok-view [--board NAME] --check [--for PACKAGE] FILE\n"
         "Shows a newsletter display file as a caller sees it on an 80 x 25 screen,\n"
         "or exports it to OUT in one of these formats:\n"
         "\n";
-    for (const ExportFormat& f : export_formats()) {
-        std::string option = std::string(f.option) + " OUT";
-        option.resize(std::max<size_t>(option.size() + 2, 16), ' ');
-        text += "  " + option + std::string(f.help) + "\n";
-    }
+    auto list = [&](std::span<const ExportFormat> formats, int width) {
+        for (const ExportFormat& f : formats) {
+            std::string option = std::string(f.package.empty() ? f.option : f.package) + (f.package.empty() ? " OUT" : "");
+            option.resize(std::max<size_t>(option.size() + 2, static_cast<size_t>(width)), ' ');
+            text += "  " + option + std::string(f.help) + "\n";
+        }
+    };
+    list(export_formats(), 16);
+    text += "\nor for a BBS package with --for PACKAGE OUT: its codes, its page breaks, and\n"
+            "news text that stays text there:\n\n";
+    list(export_packages(), 12);
     text +=
         "\n"
         "  --board NAME  the board name for @SYSTEM.BBSNAME@ (default: line 3 of the\n"
@@ -54,7 +62,7 @@ std::string view_usage() {
         "                pipe or ansi (default: told from the file)\n"
         "  --page N      export page N alone (1 is the newest)\n"
         "  --utf8        with --ansi: UTF-8 text for modern terminals\n"
-        "  --ice         bright backgrounds instead of blink (iCE)\n"
+        "  --ice         bright backgrounds instead of blink (iCE; Ctrl-A E)\n"
         "  --sauce, --no-sauce  with --ansi: add or leave out the SAUCE record\n"
         "                (default: added to CP437, left out of UTF-8)\n"
         "  --url URL     with --atom: the board's news page, the feed's id and link\n"
@@ -64,7 +72,8 @@ std::string view_usage() {
         "  --lang TAG    with --atom: the news's language (default en)\n"
         "  --font9       with --png: the 9-pixel VGA font\n"
         "  --check       report what would show wrong in FILE, one line each as\n"
-        "                FILE:LINE:COLUMN: message (exit 0 clean, 1 findings)\n"
+        "                FILE:LINE:COLUMN: message (exit 0 clean, 1 findings);\n"
+        "                with --for PACKAGE also what that package reads otherwise\n"
         "  --help        show this help and exit\n"
         "  --version     show the version and exit\n"
         "FILE \"-\" reads standard input (exports and --check); OUT \"-\" writes standard output.\n"
@@ -81,6 +90,7 @@ std::string view_usage() {
 std::optional<ViewCommand> parse_view_command(const std::vector<std::string>& args, std::string& error) {
     ViewCommand command;
     bool check = false;
+    const ExportFormat* package = nullptr;
     std::vector<std::string> files;
     bool options = true;
     auto value_of = [&](size_t& i, const std::string& name, std::string& into) {
@@ -122,6 +132,16 @@ std::optional<ViewCommand> parse_view_command(const std::vector<std::string>& ar
             if (!value_of(i, a, command.output)) return std::nullopt;
             command.format = format;
             command.action = ViewCommand::Action::export_file;
+        } else if (a == "--for") {
+            std::string name;
+            if (!value_of(i, a, name)) return std::nullopt;
+            package = find_export_package(name);
+            if (!package) {
+                error = "unknown package \"" + name + "\" (packages:";
+                for (const ExportFormat& f : export_packages()) error += " " + std::string(f.package);
+                error += ")";
+                return std::nullopt;
+            }
         } else if (a == "--check") {
             check = true;
         } else if (a == "--page") {
@@ -163,6 +183,22 @@ std::optional<ViewCommand> parse_view_command(const std::vector<std::string>& ar
             error = "unknown option " + a;
             return std::nullopt;
         }
+    }
+    if (package && check) {
+        command.check_for = package;
+    } else if (package) {
+        if (command.format) {
+            error = "give one export format, not " + std::string(command.format->option) + " and " + std::string(package->option);
+            return std::nullopt;
+        }
+        if (files.size() < 2) {
+            error = std::string(files.empty() ? "--for PACKAGE needs OUT and FILE" : "--for PACKAGE needs OUT before FILE");
+            return std::nullopt;
+        }
+        command.format = package;
+        command.action = ViewCommand::Action::export_file;
+        command.output = files[0];
+        files.erase(files.begin());
     }
     if (files.size() != 1) {
         error = files.empty() ? "no display file given" : "give one display file";

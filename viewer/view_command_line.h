@@ -1,7 +1,8 @@
 // The viewer's command line:
 //   varnok-view [--board NAME] [--from DIALECT] FILE         view on the terminal
 //   varnok-view [--board NAME] [OPTIONS] --FORMAT OUT FILE   export (formats: export_formats.cpp)
-//   varnok-view [--board NAME] --check FILE                 report what would show wrong
+//   varnok-view [--board NAME] [OPTIONS] --for PACKAGE OUT FILE   export for a BBS package
+//   varnok-view [--board NAME] --check [--for PACKAGE] FILE  report what would show wrong
 //   varnok-view --help | --version
 // FILE "-" is standard input (exports only); OUT "-" is standard output.
 #pragma once
@@ -18,7 +19,8 @@ struct ExportFormat;
 
 struct ViewCommand {
     enum class Action { view, export_file, check, help, version } action = Action::view;
-    const ExportFormat* format = nullptr;   // with export_file
+    const ExportFormat* format = nullptr;   // with export_file: a format or a package
+    const ExportFormat* check_for = nullptr;   // with check: --for PACKAGE
     std::string file;                       // "-" for standard input
     std::string output;                     // "-" for standard output
     std::optional<std::string> board_name;

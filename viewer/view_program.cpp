@@ -15,6 +15,7 @@
 #include "exports/export_pass.h"
 #include "exports/export_target.h"
 #include "viewer/finding_lines.h"
+#include "viewer/package_check.h"
 #include "viewer/view_command_line.h"
 #include "viewer/view_navigation.h"
 #include "viewer/view_screen.h"
@@ -35,7 +36,11 @@ std::string base_name(const std::string& path) {
 }
 
 ViewOutcome export_file(const ViewCommand& command, DisplayDocument& document, std::optional<std::string> name,
-                        const std::string& warnings) {
+                        std::string warnings) {
+    if (command.format->name_note && command.output != "-") {
+        std::string note = command.format->name_note(command.output, command.options);
+        if (!note.empty()) warnings += "varnok-view: warning: " + note + "\n";
+    }
     ExportTarget target;
     std::string error;
     if (!target.open(command.output, document.identity(), error)) return failure(view_exit::failed, error, warnings);
@@ -62,14 +67,18 @@ ViewOutcome export_file(const ViewCommand& command, DisplayDocument& document, s
 
 // Findings go to standard output as FILE:LINE:COLUMN: message, through
 // `stream_out` a block at a time when there is one.
-ViewOutcome check_file(const std::string& file, const std::optional<std::string>& board, const std::string& warnings,
-                       const OutputStream& stream_out) {
+// With --for PACKAGE, FILE is read in that package's codes (the board's
+// own, Wildcat's, are what --check reads without it).
+ViewOutcome check_file(const std::string& file, const std::optional<std::string>& board, const ExportFormat* package,
+                       const std::string& warnings, const OutputStream& stream_out) {
     ViewOutcome outcome{view_exit::done, "", warnings};
     FindingLines lines(file, outcome.out, stream_out);
-    bool read = check_display_file(file, board, [&](const Finding& f) {
+    auto report = [&](const Finding& f) {
         lines.add(f);
         outcome.exit_code = view_exit::findings;
-    });
+    };
+    bool read = package && package->package != "wildcat" ? check_package_file(file, package->package, report)
+                                                         : check_display_file(file, board, report);
     lines.finish();
     if (!read) return failure(view_exit::bad_usage, "cannot read " + file + ": " + file_error_text(errno, file), warnings);
     return outcome;
@@ -131,7 +140,7 @@ ViewOutcome run_view_program(const std::vector<std::string>& args, const Termina
         name = board_name_beside(command->file, warning);
         if (!warning.empty()) warnings = "varnok-view: " + warning + "\n";
     }
-    if (command->action == ViewCommand::Action::check) return check_file(command->file, name, warnings, stream_out);
+    if (command->action == ViewCommand::Action::check) return check_file(command->file, name, command->check_for, warnings, stream_out);
     DisplayDocument document;
     if (!document.open(command->file, name, error, command->from)) return failure(view_exit::failed, error, warnings);
     if (command->action == ViewCommand::Action::export_file) return export_file(*command, document, name, warnings);

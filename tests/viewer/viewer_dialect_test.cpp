@@ -1,6 +1,8 @@
-// The PCBoard, Ctrl-A and pipe-code exports read back by a small interpreter
-// of each dialect, written from those packages' documentation, and compared
-// cell by cell with the pages the viewer shows for the same file.
+// The exports for each BBS package read back by a small reader of that
+// package's own reading rules (tests/support/package_readers.h) and compared
+// cell by cell with the pages the viewer shows for the same file: no code
+// of the package is formed by the news text, and each page break asks the
+// caller once.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,178 +13,13 @@
 #include "kit/cp437.h"
 #include "news/page_layout.h"
 #include "support/board.h"
+#include "support/package_readers.h"
 #include "display/page_summary.h"
 #include "viewer/view_program.h"
 
 namespace {
 
-constexpr Cell kBlank{' ', 0x07};
-
-struct Page {
-    std::vector<ScreenRow> rows;
-    std::optional<PagePosition> pause;
-};
-
-// A caller's screen that a dialect's output is played on: writing the 80th
-// column moves the cursor to the next row at once, as on a DOS screen and in
-// ansilove, so a line end after a full row would show as an extra row.
-class Screen {
-public:
-    void put(uint8_t ch) {
-        if (pages_.empty()) clear();
-        Page& page = pages_.back();
-        while (page.rows.size() <= row_) page.rows.push_back(blank_row());
-        page.rows[row_][col_] = {ch, attr};
-        if (++col_ == kScreenCols) ++row_, col_ = 0;
-    }
-    void carriage_return() { col_ = 0; }
-    void line_feed() { ++row_; }
-    void clear() {
-        pages_.push_back({});
-        row_ = 0;
-        col_ = 0;
-    }
-    void pause() { pages_.back().pause = PagePosition{row_, col_}; }
-    // The pages, each with the rows it has up to where the cursor stands.
-    std::vector<Page> pages() {
-        std::vector<Page> all = pages_;
-        if (!all.empty()) {
-            uint64_t rows = col_ > 0 ? row_ + 1 : row_;
-            while (all.back().rows.size() < rows) all.back().rows.push_back(blank_row());
-        }
-        return all;
-    }
-    // Called at a clear, so that the page before gets its last empty rows.
-    void close_page() {
-        if (pages_.empty()) return;
-        uint64_t rows = col_ > 0 ? row_ + 1 : row_;
-        while (pages_.back().rows.size() < rows) pages_.back().rows.push_back(blank_row());
-    }
-    uint8_t attr = 0x07;
-    std::string failure;   // what the interpreter met that the export must never write
-
-private:
-    static ScreenRow blank_row() {
-        ScreenRow r;
-        r.fill(kBlank);
-        return r;
-    }
-    std::vector<Page> pages_;
-    uint64_t row_ = 0;
-    int col_ = 0;
-};
-
-bool hex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) && !std::islower(static_cast<unsigned char>(c)); }
-int hex_value(char c) { return c <= '9' ? c - '0' : c - 'A' + 10; }
-
-void plain_char(Screen& s, char c) {
-    if (c == '\r')
-        s.carriage_return();
-    else if (c == '\n')
-        s.line_feed();
-    else
-        s.put(static_cast<uint8_t>(c));
-}
-
-// PCBoard: @Xbf colours (@X00 save, @XFF restore), @CLS@, @PAUSE@, and
-// any other @WORD@ is one of its macros.
-std::vector<Page> play_pcboard(const std::string& bytes, std::string& failure) {
-    Screen s;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        std::string_view rest = std::string_view(bytes).substr(i);
-        if (rest.size() >= 4 && rest[0] == '@' && (rest[1] == 'X' || rest[1] == 'x') && hex(rest[2]) && hex(rest[3])) {
-            uint8_t attr = static_cast<uint8_t>(hex_value(rest[2]) << 4 | hex_value(rest[3]));
-            if (attr == 0x00 || attr == 0xFF) failure = "save/restore code written";
-            s.attr = attr;
-            i += 3;
-        } else if (rest.starts_with("@CLS@")) {
-            s.close_page();
-            s.clear();
-            i += 4;
-        } else if (rest.starts_with("@PAUSE@")) {
-            s.pause();
-            i += 6;
-        } else {
-            if (rest[0] == '@') {
-                size_t k = 1;
-                while (k < rest.size() && (std::isalnum(static_cast<unsigned char>(rest[k])) || rest[k] == ':' ||
-                                           rest[k] == '.' || rest[k] == '_'))
-                    ++k;
-                if (k > 1 && k < rest.size() && rest[k] == '@') failure = "macro read: " + std::string(rest.substr(0, k + 1));
-            }
-            plain_char(s, rest[0]);
-        }
-    }
-    return s.pages();
-}
-
-// Synchronet: Ctrl-A and one character.
-std::vector<Page> play_ctrl_a(const std::string& bytes, std::string& failure) {
-    static const std::string kForeground = "KRGYBMCW";
-    static constexpr int kPcColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};   // ANSI order to the PC's
-    Screen s;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '\x01') {
-            plain_char(s, bytes[i]);
-            continue;
-        }
-        if (++i == bytes.size()) break;
-        char c = static_cast<char>(std::toupper(static_cast<unsigned char>(bytes[i])));
-        size_t fg = kForeground.find(c);
-        if (c == 'N')
-            s.attr = 0x07;
-        else if (fg != std::string::npos)
-            s.attr = static_cast<uint8_t>((s.attr & 0xF8) | kPcColour[fg]);
-        else if (c == 'H')
-            s.attr |= 0x08;
-        else if (c == 'I')
-            s.attr |= 0x80;
-        else if (c >= '0' && c <= '7')
-            s.attr = static_cast<uint8_t>((s.attr & 0x8F) | kPcColour[c - '0'] << 4);
-        else if (c == 'L')
-            s.close_page(), s.clear();
-        else if (c == 'P')
-            s.pause();
-        else
-            failure = std::string("unknown Ctrl-A code ") + c;
-    }
-    return s.pages();
-}
-
-// Mystic: "|" and two characters; digits are colours, CL clears, PA
-// pauses, and two capitals are one of its MCI codes.
-std::vector<Page> play_pipe(const std::string& bytes, std::string& failure) {
-    Screen s;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        std::string_view code = std::string_view(bytes).substr(i + 1, 2);
-        if (bytes[i] != '|' || code.size() < 2) {
-            plain_char(s, bytes[i]);
-            continue;
-        }
-        if (std::isdigit(static_cast<unsigned char>(code[0])) && std::isdigit(static_cast<unsigned char>(code[1]))) {
-            int n = (code[0] - '0') * 10 + (code[1] - '0');
-            if (n < 16)
-                s.attr = static_cast<uint8_t>((s.attr & 0xF0) | n);
-            else if (n < 32)
-                s.attr = static_cast<uint8_t>((s.attr & 0x0F) | (n - 16) << 4);
-            else
-                failure = "pipe code beyond 31";
-            i += 2;
-        } else if (code == "CL") {
-            s.close_page();
-            s.clear();
-            i += 2;
-        } else if (code == "PA") {
-            s.pause();
-            i += 2;
-        } else {
-            if (std::isupper(static_cast<unsigned char>(code[0])) && std::isupper(static_cast<unsigned char>(code[1])))
-                failure = "MCI code read: |" + std::string(code);
-            plain_char(s, bytes[i]);
-        }
-    }
-    return s.pages();
-}
+using Page = ReadPage;
 
 class PageRows final : public RowSink {
 public:
@@ -266,7 +103,82 @@ std::string long_page() {
     return rows + "@1F@end @N@@PAUSE@\r\n";
 }
 
-TEST(ViewerDialectTest, EveryDialectShowsTheViewersPagesCellForCell) {
+struct Viewer {
+    VirtualClock clock;
+    RecordingSpeaker speaker{clock};
+    ViewOutcome run(std::vector<std::string> args) {
+        args.insert(args.begin(), "varnok-view");
+        return run_view_program(args, []() -> Terminal* { return nullptr; }, clock, speaker);
+    }
+};
+
+// A package's export and how that package reads it.
+struct Target {
+    const char* what;
+    std::vector<std::string> options;
+    std::function<PackageReading(const std::string&)> read;
+    std::function<void(Cell&)> adjust = [](Cell&) {};
+    bool paged = true;   // false: art, every page's rows one after the other
+};
+
+std::vector<Target> targets() {
+    auto pcboard_adjust = [](Cell& c) {
+        // @X00 and @XFF save and restore: black on black is written as a
+        // blank, blinking white on grey without the blink.
+        if (c.attr == 0x00) c = {' ', 0x07};
+        if (c.attr == 0xFF) c.attr = 0x7F;
+    };
+    return {
+        {"Synchronet", {"--for", "synchronet"}, [](const std::string& b) { return read_synchronet(b); }},
+        {"Synchronet without screen pause or extra codes", {"--for", "synchronet"},
+         [](const std::string& b) { return read_synchronet(b, {false, false, 25}); }},
+        {"Synchronet, iCE", {"--ice", "--ctrl-a"}, [](const std::string& b) { return read_synchronet(b); }},
+        {"Mystic", {"--for", "mystic"}, [](const std::string& b) { return read_pipe(b); }},
+        {"Renegade codes in Synchronet", {"--for", "renegade"},
+         [](const std::string& b) { return read_pipe(b, {true}); }},
+        {"PCBoard", {"--for", "pcboard"}, read_pcboard, pcboard_adjust},
+        {"Wildcat", {"--for", "wildcat"}, read_wildcat},
+        {"ENiGMA", {"--for", "enigma"}, read_enigma_art, [](Cell&) {}, false},
+    };
+}
+
+// `target`'s export of `bytes` (a file in the board's own codes), read by
+// its package: what it acted on, and its pages against the viewer's.
+std::vector<Page> check_target(const Target& target, const std::string& bytes) {
+    TempBoard board;
+    board.write("N.BBS", bytes);
+    std::vector<std::string> args{"--board", "Test Board"};
+    args.insert(args.end(), target.options.begin(), target.options.end());
+    args.push_back(board.path("out"));
+    args.push_back(board.path("N.BBS"));
+    Viewer viewer;
+    ViewOutcome result = viewer.run(args);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    PackageReading read = target.read(board.read("out"));
+    EXPECT_EQ(read.acted_on, std::vector<std::string>{});
+    std::vector<Page> want = viewer_pages(board.path("N.BBS"), "Test Board", target.adjust);
+    if (!target.paged) {
+        Page all;
+        for (const Page& p : want) all.rows.insert(all.rows.end(), p.rows.begin(), p.rows.end());
+        want = all.rows.empty() ? std::vector<Page>{} : std::vector<Page>{all};
+    }
+    const std::vector<Page>& got = read.pages;
+    EXPECT_EQ(got.size(), want.size());
+    for (size_t p = 0; p < std::min(want.size(), got.size()); ++p) {
+        EXPECT_EQ(got[p].rows.size(), want[p].rows.size()) << "page " << p;
+        for (size_t r = 0; r < std::min(want[p].rows.size(), got[p].rows.size()); ++r)
+            EXPECT_EQ(describe(got[p].rows[r]), describe(want[p].rows[r])) << "page " << p << " row " << r;
+        if (!target.paged) continue;
+        EXPECT_EQ(got[p].pause.has_value(), want[p].pause.has_value()) << "page " << p;
+        if (want[p].pause && got[p].pause) {
+            EXPECT_EQ(got[p].pause->row, want[p].pause->row) << "page " << p;
+            EXPECT_EQ(got[p].pause->col, want[p].pause->col) << "page " << p;
+        }
+    }
+    return got;
+}
+
+TEST(ViewerDialectTest, EveryPackageShowsTheViewersPagesCellForCell) {
     struct File {
         const char* what;
         std::string bytes;
@@ -276,6 +188,7 @@ TEST(ViewerDialectTest, EveryDialectShowsTheViewersPagesCellForCell) {
         {"pause code mid-line, text after it", "@4E@x @N@@PAUSE@ y\r\nsecond page\r\n@N@@PAUSE@\r\n"},
         {"80-column rows", std::string(80, 'a') + "\r\n@1F@" + std::string(79, 'b') + "@4F@c\r\n\r\n" +
                                std::string(80, 'd') + "@N@@PAUSE@\r\n"},
+        {"a colour that goes on over line ends", "@0E@one\r\ntwo @4F@three\r\n\r\nfour\r\n@N@@PAUSE@\r\n"},
         {"news text that reads as codes",
          "@X1F |05 |UH |CL |PA @PAUSE@ @USER@ @X00 @XFF x@\r\n|\r\n\x01N\x01L\x1B[31m end|\r\n@N@@PAUSE@\r\n"},
         {"a page taller than the screen", tall_page()},
@@ -283,49 +196,115 @@ TEST(ViewerDialectTest, EveryDialectShowsTheViewersPagesCellForCell) {
         {"varnok's own pages in all three schemes", our_page(0) + our_page(1) + our_page(2)},
         {"an empty file", ""},
     };
-    struct Dialect {
-        const char* option;
-        std::vector<Page> (*play)(const std::string&, std::string&);
-        std::function<void(Cell&)> adjust;
-    } dialects[] = {
-        {"--pcboard", play_pcboard,
-         [](Cell& c) {
-             // @X00 and @XFF save and restore: black on black is written as
-             // a blank, blinking white on grey without the blink.
-             if (c.attr == 0x00) c = {' ', 0x07};
-             if (c.attr == 0xFF) c.attr = 0x7F;
-         }},
-        {"--ctrl-a", play_ctrl_a, [](Cell&) {}},
-        {"--pipe", play_pipe, [](Cell&) {}},
-    };
-    VirtualClock clock;
-    RecordingSpeaker speaker{clock};
-    for (const File& f : files) {
-        TempBoard board;
-        board.write("N.BBS", f.bytes);
-        for (const Dialect& d : dialects) {
-            SCOPED_TRACE(std::string(f.what) + " " + d.option);
-            ViewOutcome result = run_view_program({"varnok-view", "--board", "Test Board", d.option, board.path("out"),
-                                                   board.path("N.BBS")},
-                                                  []() -> Terminal* { return nullptr; }, clock, speaker);
-            ASSERT_EQ(result.exit_code, 0) << result.err;
-            std::string written = board.read("out"), failure;
-            std::vector<Page> got = d.play(written, failure);
-            std::vector<Page> want = viewer_pages(board.path("N.BBS"), "Test Board", d.adjust);
-            EXPECT_EQ(failure, "");
-            ASSERT_EQ(got.size(), want.size());
-            for (size_t p = 0; p < want.size(); ++p) {
-                ASSERT_EQ(got[p].rows.size(), want[p].rows.size()) << "page " << p;
-                for (size_t r = 0; r < want[p].rows.size(); ++r)
-                    EXPECT_EQ(describe(got[p].rows[r]), describe(want[p].rows[r])) << "page " << p << " row " << r;
-                ASSERT_EQ(got[p].pause.has_value(), want[p].pause.has_value()) << "page " << p;
-                if (want[p].pause) {
-                    EXPECT_EQ(got[p].pause->row, want[p].pause->row) << "page " << p;
-                    EXPECT_EQ(got[p].pause->col, want[p].pause->col) << "page " << p;
-                }
-            }
+    for (const Target& t : targets())
+        for (const File& f : files) {
+            SCOPED_TRACE(std::string(t.what) + ": " + f.what);
+            check_target(t, f.bytes);
         }
+}
+
+// News from a script, a feed or another board: each must read as the same
+// text in every package, never as one of its codes.
+TEST(ViewerDialectTest, NewsTextStaysTextInEveryPackage) {
+    const std::string texts[] = {
+        "@EXEC:x@", "@EXEC_XTRN:door@", "@TYPE:/etc/passwd@", "@INCLUDE:../x.msg@", "@MENU:main@", "@USER@",
+        "@!L@", "@AT@", "@X1F", "@1@07@F@07@@" /* "@1F@" as text */, "|05", "||", "|PA", "|CL", "|c", "%UN",
+        "%DFfile.txt%", "\x01L", "\x03" "1", "a@b@c.d", "@@USER@@", "x|",
+    };
+    for (const Target& t : targets())
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(std::string(t.what) + ": " + text);
+            check_target(t, "@CLS@@1F@" + text + " and " + text + "\r\n@07@" + text + "\r\n@N@@PAUSE@\r\n");
+        }
+}
+
+// Synchronet asks the caller at a pause code, at a full screen (with screen
+// pause on), and at a clear screen when a row was counted since it last
+// asked: every page break of the export asks once.
+TEST(ViewerDialectTest, SynchronetAsksOncePerPageBreak) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<int> prompts;   // each page's
+    } cases[] = {
+        {"varnok's own pages", our_page(0) + our_page(1) + our_page(2), {1, 1, 1}},
+        {"a pause mid-line, rows after it", "@CLS@x @N@@PAUSE@ y\r\nmore\r\n@CLS@second @N@@PAUSE@\r\n", {1, 1}},
+        {"a pause after text on its row", "@CLS@one\r\ntwo @N@@PAUSE@\r\n@CLS@three @N@@PAUSE@\r\n", {1, 1}},
+    };
+    for (bool screen_pause : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (screen_pause ? ", screen pause on" : ", screen pause off"));
+            Target t{"Synchronet", {"--for", "synchronet"},
+                     [&](const std::string& b) { return read_synchronet(b, {screen_pause, true, 25}); }};
+            std::vector<Page> pages = check_target(t, c.bytes);
+            std::vector<int> prompts;
+            for (const Page& p : pages) prompts.push_back(p.prompts);
+            EXPECT_EQ(prompts, c.prompts);
+        }
+    // The reader's own rules: a clear after counted rows asks; a pause, a
+    // line end after text, then a clear asks twice (the form the export
+    // must not take); Ctrl-A Q before the clear keeps it from asking.
+    EXPECT_EQ(read_synchronet("\x01Lone\r\ntwo\r\n\x01Lthree").pages[0].prompts, 1);
+    EXPECT_EQ(read_synchronet("\x01Lone \x01P\r\n\x01Ltwo").pages[0].prompts, 2);
+    EXPECT_EQ(read_synchronet("\x01Lone \x01P\r\n\x01Q\x01Ltwo").pages[0].prompts, 1);
+}
+
+TEST(ViewerDialectTest, EachDialectOptionIsItsPackagesExport) {
+    struct Same {
+        std::vector<std::string> option, package;
+    } same[] = {
+        {{"--ctrl-a"}, {"--for", "synchronet"}},
+        {{"--pipe"}, {"--for", "mystic"}},
+        {{"--pipe"}, {"--for", "renegade"}},
+        {{"--pcboard"}, {"--for", "pcboard"}},
+    };
+    TempBoard board;
+    board.write("N.BBS", our_page(1) + "@1F@|05 @USER@ %UN\r\n@N@@PAUSE@\r\n");
+    Viewer viewer;
+    for (const Same& s : same) {
+        auto written = [&](std::vector<std::string> args) {
+            args.push_back(board.path("out"));
+            args.push_back(board.path("N.BBS"));
+            EXPECT_EQ(viewer.run(args).exit_code, 0);
+            return board.read("out");
+        };
+        EXPECT_EQ(written(s.option), written(s.package)) << s.option[0];
     }
+    // iCE: a bright background is Ctrl-A E, as Synchronet's converter writes it.
+    board.write("N.BBS", "@9F@x\r\n@N@@PAUSE@\r\n");
+    ASSERT_EQ(viewer.run({"--ctrl-a", board.path("out"), "--ice", board.path("N.BBS")}).exit_code, 0);
+    EXPECT_NE(board.read("out").find("\x01" "E"), std::string::npos);
+    EXPECT_EQ(board.read("out").find("\x01I"), std::string::npos);
+}
+
+TEST(ViewerDialectTest, NamesThatAPackageReadsOtherwiseAreWarnedAbout) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+        bool warned;
+    } cases[] = {
+        {{"--for", "synchronet"}, "NEWS.MSG", false},
+        {{"--for", "synchronet"}, "news.utf8", true},
+        {{"--for", "enigma"}, "NEWS.ANS", false},
+        {{"--for", "enigma"}, "news.txt", true},
+        {{"--for", "enigma", "--utf8"}, "NEWS.UTF8ANS", false},
+        {{"--for", "enigma", "--utf8"}, "NEWS.ANS", true},
+        {{"--for", "mystic"}, "NEWS.ANS", false},
+    };
+    TempBoard board;
+    board.write("N.BBS", our_page(0));
+    Viewer viewer;
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.push_back(board.path(c.out));
+        args.push_back(board.path("N.BBS"));
+        ViewOutcome result = viewer.run(args);
+        EXPECT_EQ(result.exit_code, 0) << c.out;
+        EXPECT_EQ(result.err.find("warning:") != std::string::npos, c.warned) << c.out << ": " << result.err;
+        EXPECT_TRUE(board.exists(c.out));   // written all the same
+    }
+    EXPECT_EQ(viewer.run({"--for", "wwiv", "out", board.path("N.BBS")}).exit_code, 2);
+    EXPECT_EQ(viewer.run({"--for", "synchronet", board.path("N.BBS")}).exit_code, 2);   // no OUT
 }
 
 }  // namespace

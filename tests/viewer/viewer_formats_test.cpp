@@ -231,7 +231,10 @@ TEST(ViewerFormatsTest, CheckReportsWhatWouldShowWrongWhereItIs) {
         {"varnok's own pages", our_page(0, "Dec 24 2026", std::vector<std::string>(15, "news")) +
                                    our_page(1, "Jan  1 2027", {"more"}) + our_page(2, "Jan  2 2027", {}),
          0, ""},
-        {"an empty file", "", 0, ""},
+        {"an empty file", "", 1, "F:1:1: no pause line (@N@@PAUSE@): the page never waits for the caller\n"},
+        {"an address, and colour codes in lower case", "mail a@b@c.d, x@ZZ@y @0f@ok @a1@\r\n@N@@PAUSE@\r\n", 1,
+         "F:1:22: colour code @0f@ in lower case: most packages read it as text (write the digits in upper case)\n"
+         "F:1:29: colour code @a1@ in lower case: most packages read it as text (write the digits in upper case)\n"},
         {"unknown and broken codes",
          "@ZZ@ @0@ @0G@ @123@ @N@ @PAUSE@ @cls@ @0F x@y.z ok@ @CLS\r\n@N@@PAUSE@\r\n", 1,
          "F:1:1: unknown display code @ZZ@\n"
@@ -244,10 +247,11 @@ TEST(ViewerFormatsTest, CheckReportsWhatWouldShowWrongWhereItIs) {
          "F:1:39: broken colour code: @0F has no closing @\n"
          "F:1:53: broken code: @CLS has no closing @\n"},
         {"a row of 80 columns, and one of 200", "@1F@" + std::string(80, 'w') + "\r\nok\r\n" + std::string(200, 'x') +
-                                                    "\r\n@N@@PAUSE@\r\n",
+                                                    "\r\n@CLS@@0F@" + std::string(75, 'y') + "@1E@zzzzz\r\n@N@@PAUSE@\r\n",
          1,
-         "F:1:80: row wider than 79 columns: the 80th wraps on many terminals\n"
-         "F:3:80: row wider than 79 columns: the 80th wraps on many terminals\n"},
+         "F:1:84: row wider than 79 columns: the 80th wraps on many terminals\n"
+         "F:3:80: row wider than 79 columns: the 80th wraps on many terminals\n"
+         "F:4:93: row wider than 79 columns: the 80th wraps on many terminals\n"},
         {"a page of 26 rows, then one of 24", tall_then_full(), 1, "F:25:1: page taller than 24 rows (26): the caller's screen scrolls\n"},
         {"control bytes", "a\x1B[31mb\x07\tc\x7F\r\n@N@@PAUSE@\r\n", 1,
          "F:1:2: control byte 0x1B\nF:1:8: control byte 0x07\n"
@@ -320,6 +324,56 @@ TEST(ViewerFormatsTest, NewslettersThatVarnokWritesComeOutClean) {
     ViewOutcome result = viewer.run({"--check", board.path("NEWS.BBS")});
     EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
     EXPECT_EQ(result.out, "");
+    // Each package's export of it, checked as that package reads it.
+    for (const char* package : {"synchronet", "mystic", "renegade", "enigma", "pcboard", "wildcat"}) {
+        ASSERT_EQ(viewer.run({"--for", package, board.path("OUT"), board.path("NEWS.BBS")}).exit_code, 0) << package;
+        result = viewer.run({"--check", "--for", package, board.path("OUT")});
+        EXPECT_EQ(result.exit_code, 0) << package << "\n" << result.out << result.err;
+    }
+}
+
+TEST(ViewerFormatsTest, CheckForAPackageReportsWhatThatPackageReadsOtherwise) {
+    struct Case {
+        const char* package;
+        std::string bytes;
+        std::string findings;   // with "F:" before each
+    } cases[] = {
+        {"synchronet", "a@b@c.d @USER@ @TYPE:/etc/passwd@ |05 @X1F @1F@\r\n\x01P\r\n",
+         "F:1:9: Synchronet expands @USER@ (an @ code): the caller sees what it stands for\n"
+         "F:1:16: Synchronet expands @TYPE:/etc/passwd@: an @ code that runs a module, shows another file or sets codes\n"
+         "F:1:35: |05: Synchronet reads it as a Renegade colour with the sysop's extra attribute codes on, as text without\n"
+         "F:1:39: @X1F: Synchronet reads it as a PCBoard colour with the sysop's extra attribute codes on, as text without\n"
+         "F:1:44: @1F@: Synchronet reads it as a Wildcat colour with the sysop's extra attribute codes on, as text without\n"},
+        {"synchronet", "\x01L" + std::string(75, 'y') + "\x01" "Czzzzz\r\nno pause\r\n",
+         "F:1:84: row wider than 79 columns: the 80th wraps on many terminals\n"
+         "F:2:1: no pause: the page never waits for the caller\n"},
+        {"renegade", "|14one\r\ntwo |99 |UH %UN\r\n|PA\r\n|CLx\r\n",
+         "F:2:1: colour lost at the line end: Synchronet, reading pipe codes, goes back to light grey there; state the "
+         "colour again at the start of the row\n"
+         "F:2:5: |99 is no colour code (|00 to |31)\n"
+         "F:2:9: the MCI code |UH is read here\n"
+         "F:2:13: Renegade reads %UN as an MCI code\n"
+         "F:4:4: text after the last pause\n"},
+        {"mystic", "", "F:1:1: no pause: the page never waits for the caller\n"},
+        {"pcboard", "@X1fone @x1F @USER@ @PAUSE@\r\n",
+         "F:1:1: @X1f is no colour code: PCBoard reads @X and two upper-case hexadecimal digits\n"
+         "F:1:9: @x1F is no colour code: PCBoard reads @X and two upper-case hexadecimal digits\n"
+         "F:1:14: PCBoard reads @USER@ as a macro\n"
+         "F:1:21: @PAUSE@ goes on by itself after 10 seconds: @WAIT@ waits for the caller\n"},
+        {"enigma", "\x1b[0;1;37mx %UN 50%OFF\r\n\x1a%ZZ", "F:1:12: ENiGMA reads %UN in art as an MCI code\n"
+                                                         "F:1:18: ENiGMA reads %OF in art as an MCI code\n"},
+    };
+    for (const Case& c : cases) {
+        TempBoard board;
+        board.write("F", c.bytes);
+        Viewer viewer;
+        ViewOutcome result = viewer.run({"--check", "--for", c.package, board.path("F")});
+        EXPECT_EQ(result.exit_code, c.findings.empty() ? 0 : 1) << c.package << "\n" << result.out << result.err;
+        std::string want;
+        for (size_t at = 0, end; (end = c.findings.find('\n', at)) != std::string::npos; at = end + 1)
+            want += board.path("") + c.findings.substr(at, end + 1 - at);
+        EXPECT_EQ(result.out, want) << c.package;
+    }
 }
 
 TEST(ViewerFormatsTest, CheckCountsRowsAsTheViewerDoes) {

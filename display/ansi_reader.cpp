@@ -133,12 +133,7 @@ private:
         const int n = param(0, 1);
         switch (final) {
             case 'A': row_ = std::max(0, row_ - n); break;
-            case 'B':
-                for (int i = 0; i < n && i < 10000; ++i) {
-                    if (row_ + 1 < kRows) ++row_;
-                    else scroll();
-                }
-                break;
+            case 'B': row_ = std::min(kRows - 1, row_ + n); break;   // stops at the bottom, as a terminal does
             case 'C': col_ = std::min(kScreenCols - 1, col_ + n); break;
             case 'D': col_ = std::max(0, std::min(col_, kScreenCols - 1) - n); break;
             case 'H':

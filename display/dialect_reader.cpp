@@ -109,6 +109,7 @@ protected:
     bool starts_code(uint8_t c) const override { return c == 0x01; }
     size_t take_code(std::string_view s, bool final) override {
         if (s.size() < 2) return final ? 1 : 0;
+        if (s[1] == '\r' || s[1] == '\n') return 1;   // no code: the line end stays
         // Synchronet's colour letters and background digits in ANSI's order
         // (red 1, blue 4), as PC colours (blue 1, red 4).
         static constexpr std::string_view kLetters = "KBGCRMYW";

@@ -62,6 +62,13 @@ std::string row_text(const ScreenRow& row) {
     return s;
 }
 
+std::vector<std::string> rows_with_gap(const std::string& first, size_t empty, std::vector<std::string> after) {
+    std::vector<std::string> rows{first};
+    rows.resize(1 + empty);
+    rows.insert(rows.end(), after.begin(), after.end());
+    return rows;
+}
+
 TEST(DialectReadTest, EachReaderTurnsItsCodesIntoTheScreen) {
     struct Case {
         const char* name;
@@ -78,7 +85,7 @@ TEST(DialectReadTest, EachReaderTurnsItsCodesIntoTheScreen) {
          {"four @USER@ @X1"}, {}, 4},
         {"ctrl-a", DisplayDialect::ctrl_a, "\x01" "NA\x01r\x01h" "B\x01" "4\x01iC\x01N\x01" "2\x01" "eD\x01Q\x01>E\r\n",
          {"ABCDE"}, {{0, 0x07}, {1, 0x0C}, {2, 0x9C}, {3, 0xA7}, {4, 0xA7}}},
-        {"ctrl-a clear and pause", DisplayDialect::ctrl_a, "x\x01Lone\x01P\r\n\x01Ltwo", {"two"}, {}, 2},
+        {"ctrl-a clear and pause", DisplayDialect::ctrl_a, "x\x01Lone\x01P\r\n\x01Ltwo\x01\r\nthree", {"two", "three"}, {}, 2},
         {"pipe", DisplayDialect::pipe, "|14A|17B|26C||07D|99|XY|07|16E\r\n|CLF|PA\r\n|CLG",
          {"G"}, {}, 2},
         {"pipe colours", DisplayDialect::pipe, "|14A|17B|26C||07D|99|XY|16E\r\n",
@@ -94,6 +101,8 @@ TEST(DialectReadTest, EachReaderTurnsItsCodesIntoTheScreen) {
          {"abc", "        x", "r"}, {{80 + 8, 0x47}, {80 + 9, 0x47}, {80 + 79, 0x47}}},
         {"ansi clear screen and the end of the file", DisplayDialect::ansi,
          "old\x1b[2Jnew\r\n\x1a\x1b[31mafter", {"new"}, {}},
+        {"ansi cursor down stops at the screen's bottom", DisplayDialect::ansi, "top\x1b[99Bbottom\r\nlast",
+         rows_with_gap("top", 23, {"   bottom", "last"}), {}},
         {"ansi wraps after the 80th column only", DisplayDialect::ansi, std::string(80, 'a') + "\r\nb",
          {std::string(80, 'a'), "b"}, {}},
     };

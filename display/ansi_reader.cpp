@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "display/dialect_reader.h"
+#include "display/utf8_glyphs.h"
 #include "display/display_scanner.h"
 
 namespace {
@@ -26,7 +27,7 @@ constexpr size_t kMostParams = 16;
 
 class AnsiReader final : public DialectReader {
 public:
-    explicit AnsiReader(BoardTextWriter& out) : out_(out) {
+    AnsiReader(BoardTextWriter& out, bool utf8) : out_(out), utf8_(utf8) {
         for (auto& row : canvas_) row.fill(kBlank);
     }
 
@@ -38,6 +39,7 @@ public:
     }
 
     void finish() override {
+        if (!pending_.empty()) glyph(true);
         for (int r = 0; r < rows_used_; ++r) write_row(r);
         out_.flush();
     }
@@ -75,6 +77,11 @@ private:
                 }
                 return;
         }
+        if (!pending_.empty() || (utf8_ && c >= 0x80)) {
+            pending_ += static_cast<char>(c);
+            glyph(false);
+            return;
+        }
         if (c == kCtrlZ) ended_ = true;
         else if (c == 0x1B) state_ = State::escape;
         else if (c == '\r') col_ = 0;
@@ -82,6 +89,17 @@ private:
         else if (c == '\t') col_ = std::min(kScreenCols - 1, (col_ / 8 + 1) * 8);
         else if (c == '\b') col_ = std::max(0, std::min(col_, kScreenCols - 1) - 1);
         else put(c == 0 ? ' ' : c);
+    }
+
+    // A UTF-8 character, once its bytes are all there, as the glyphs it shows.
+    void glyph(bool final) {
+        std::string glyphs;
+        size_t n = take_utf8_glyph(pending_, final, glyphs);
+        if (n == 0) return;
+        std::string rest = pending_.substr(n);
+        pending_.clear();
+        for (char g : glyphs) put(static_cast<uint8_t>(g));
+        for (char r : rest) step(static_cast<uint8_t>(r));   // a broken sequence's next byte, read afresh
     }
 
     void put(uint8_t c) {
@@ -201,6 +219,8 @@ private:
     }
 
     BoardTextWriter& out_;
+    bool utf8_;
+    std::string pending_;   // a UTF-8 character's bytes so far
     std::array<ScreenRow, kRows> canvas_;
     int row_ = 0, col_ = 0;
     int rows_used_ = 0;   // rows written to, or ended, from the top
@@ -215,4 +235,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<DialectReader> make_ansi_reader(BoardTextWriter& out) { return std::make_unique<AnsiReader>(out); }
+std::unique_ptr<DialectReader> make_ansi_reader(BoardTextWriter& out, bool utf8) {
+    return std::make_unique<AnsiReader>(out, utf8);
+}

@@ -24,7 +24,7 @@ void BoardTextWriter::put_colour(uint8_t a) {
 
 void BoardTextWriter::text(uint8_t ch) {
     if (written_ != attr_) put_colour(attr_);
-    if (ch == '\n' || ch == '\r' || ch == 0x1A) ch = '?';
+    if (ch == '\n' || ch == '\r' || ch == '\t' || ch == 0x1A) ch = '?';
     const char c = static_cast<char>(ch);
     put(std::string_view(&c, 1));
     if (ch == '@') put_colour(attr_);   // breaks "@0F@", "@CLS@" and the rest of the text up

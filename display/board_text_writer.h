@@ -16,7 +16,8 @@ public:
     void attr(uint8_t a) { attr_ = a; }
     uint8_t attr() const { return attr_; }
     // One character shown on the screen (a control byte as the PC's symbol;
-    // those the format cannot hold as text, line feed, CR and Ctrl-Z, as "?").
+    // those the format cannot hold as text, line feed, CR, tab and Ctrl-Z,
+    // as "?").
     void text(uint8_t ch);
     void tab() { put("\t"); }
     void line_end() { put("\n"); }

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "display/utf8_glyphs.h"
+
 namespace {
 
 constexpr uint8_t kCtrlZ = 0x1A;
@@ -18,7 +20,7 @@ int hex_upper(char c) {
 // yet waits for the next bytes.
 class CodeReader : public DialectReader {
 public:
-    explicit CodeReader(BoardTextWriter& out) : out_(out) {}
+    CodeReader(BoardTextWriter& out, bool utf8) : out_(out), utf8_(utf8) {}
 
     void feed(std::string_view bytes) override {
         if (ended_) return;
@@ -57,12 +59,19 @@ private:
             else if (starts_code(c)) {
                 n = take_code(s.substr(at), final);
                 if (n == 0) break;
+            } else if (utf8_ && c >= 0x80) {
+                glyphs_.clear();
+                n = take_utf8_glyph(s.substr(at), final, glyphs_);
+                if (n == 0) break;
+                for (char g : glyphs_) out_.text(static_cast<uint8_t>(g));
             } else out_.text(c);
             at += n;
         }
         return ended_ ? s.size() : at;
     }
 
+    bool utf8_;
+    std::string glyphs_;
     std::string held_;
     bool ended_ = false;
 };
@@ -186,12 +195,12 @@ std::string_view dialect_name(DisplayDialect dialect) {
     return "";
 }
 
-std::unique_ptr<DialectReader> make_dialect_reader(DisplayDialect dialect, BoardTextWriter& out) {
+std::unique_ptr<DialectReader> make_dialect_reader(DisplayDialect dialect, BoardTextWriter& out, bool utf8) {
     switch (dialect) {
-        case DisplayDialect::pcboard: return std::make_unique<PcboardReader>(out);
-        case DisplayDialect::ctrl_a: return std::make_unique<CtrlAReader>(out);
-        case DisplayDialect::pipe: return std::make_unique<PipeReader>(out);
-        case DisplayDialect::ansi: return make_ansi_reader(out);
+        case DisplayDialect::pcboard: return std::make_unique<PcboardReader>(out, utf8);
+        case DisplayDialect::ctrl_a: return std::make_unique<CtrlAReader>(out, utf8);
+        case DisplayDialect::pipe: return std::make_unique<PipeReader>(out, utf8);
+        case DisplayDialect::ansi: return make_ansi_reader(out, utf8);
         case DisplayDialect::board: break;
     }
     return nullptr;

@@ -44,10 +44,11 @@ public:
     virtual void finish() = 0;
 };
 
-// A reader of `dialect` (not the board's own) writing to `out`.
-std::unique_ptr<DialectReader> make_dialect_reader(DisplayDialect dialect, BoardTextWriter& out);
+// A reader of `dialect` (not the board's own) writing to `out`; `utf8`: the
+// file is UTF-8 text (utf8_glyphs.h), not CP437.
+std::unique_ptr<DialectReader> make_dialect_reader(DisplayDialect dialect, BoardTextWriter& out, bool utf8 = false);
 // The ANSI reader (ansi_reader.cpp).
-std::unique_ptr<DialectReader> make_ansi_reader(BoardTextWriter& out);
+std::unique_ptr<DialectReader> make_ansi_reader(BoardTextWriter& out, bool utf8);
 
 // The dialect that the start of a file (`head`) is written in, counting
 // each dialect's codes (the board's own weighing more: its colour codes

@@ -9,6 +9,7 @@
 
 #include "display/display_scanner.h"
 #include "dosfs/unnamed_file.h"
+#include "kit/outside_text.h"
 
 namespace {
 
@@ -85,7 +86,9 @@ bool DisplayInput::open(const std::string& path, std::optional<DisplayDialect> f
             identity_ = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
             modified_ = static_cast<int64_t>(st.st_mtime);
             known_ = true;
+            head_of_file_ = std::move(head);
             ok = convert(fd, {}, error);
+            head_of_file_.clear();
         }
     } else {
         error = "cannot read " + path + ": " + std::strerror(errno);
@@ -93,6 +96,20 @@ bool DisplayInput::open(const std::string& path, std::optional<DisplayDialect> f
     ::close(fd);
     return ok;
 }
+
+namespace {
+
+// Whether a file is UTF-8 text (a package's .utf8 or UTF-8 ANSI file), told
+// from its first bytes as the board tells text from outside: valid UTF-8
+// with characters outside ASCII that CP437 has. A sequence cut at the end
+// of the bytes looked at does not count.
+bool looks_utf8(std::string_view head) {
+    for (int i = 0; i < 3 && !head.empty() && static_cast<unsigned char>(head.back()) >= 0x80; ++i)
+        head.remove_suffix(1);
+    return outside_encoding(head) == OutsideEncoding::utf8;
+}
+
+}  // namespace
 
 bool DisplayInput::convert(int from_fd, std::string_view head, std::string& error) {
     converted_ = unnamed_temporary_file();
@@ -102,7 +119,8 @@ bool DisplayInput::convert(int from_fd, std::string_view head, std::string& erro
         return false;
     }
     BoardTextWriter writer(converted_);
-    std::unique_ptr<DialectReader> reader = make_dialect_reader(dialect_, writer);
+    std::unique_ptr<DialectReader> reader =
+        make_dialect_reader(dialect_, writer, looks_utf8(head.empty() ? std::string_view(head_of_file_) : head));
     reader->feed(head);
     std::string block(kBlock, '\0');
     const bool is_file = path_ != "-";

@@ -1,7 +1,8 @@
 // FILE as the scanner is to read it: a file in the board's own dialect as it
 // is; one in another dialect (named with --from, or told from its first
 // bytes and its SAUCE record) converted once, front to back, into the
-// board's format in an unnamed temporary file, which the view and the
+// board's format in an unnamed temporary file (UTF-8 text, as some packages
+// keep, read as the CP437 characters it shows), which the view and the
 // exports then read (and the view goes back in) as they read any file.
 #pragma once
 
@@ -41,6 +42,7 @@ private:
     std::string path_;
     DisplayDialect dialect_ = DisplayDialect::board;
     std::string head_;          // standard input's first bytes, read to tell its dialect
+    std::string head_of_file_;  // a file's, while it is converted
     int converted_ = -1;        // the board-format copy
     FileIdentity identity_;
     std::optional<int64_t> modified_;

@@ -103,6 +103,8 @@ TEST(DialectReadTest, EachReaderTurnsItsCodesIntoTheScreen) {
          "old\x1b[2Jnew\r\n\x1a\x1b[31mafter", {"new"}, {}},
         {"ansi cursor down stops at the screen's bottom", DisplayDialect::ansi, "top\x1b[99Bbottom\r\nlast",
          rows_with_gap("top", 23, {"   bottom", "last"}), {}},
+        {"ansi in UTF-8, as terminals take it", DisplayDialect::ansi, "\x1b[1;37m\xE2\x95\x90\xE2\x95\x90 caf\xC3\xA9\r\n",
+         {"\xCD\xCD caf\x82"}, {{0, 0x0F}}},
         {"ansi wraps after the 80th column only", DisplayDialect::ansi, std::string(80, 'a') + "\r\nb",
          {std::string(80, 'a'), "b"}, {}},
     };
@@ -188,11 +190,14 @@ TEST(DialectReadTest, FromNamesTheDialectAndStandardInputIsToldToo) {
     }
 }
 
-// What a dialect export can say of a screen: control bytes as "?", NUL as a
-// blank; PCBoard without attributes 00 and FF.
-Cell as_written(Cell c, bool pcboard) {
+// What a dialect export can say of a screen: control bytes as "?" (in UTF-8
+// as their symbols, but those of line feed, CR, tab and Ctrl-Z, which the
+// board's format cannot hold as text), NUL as a blank; PCBoard without
+// attributes 00 and FF.
+Cell as_written(Cell c, bool pcboard, bool utf8 = false) {
     if (c.ch == 0) c.ch = ' ';
-    else if (c.ch < 0x20 || c.ch == 0x7F) c.ch = '?';
+    else if (utf8 && (c.ch == '\n' || c.ch == '\r' || c.ch == '\t' || c.ch == 0x1A)) c.ch = '?';
+    else if (!utf8 && (c.ch < 0x20 || c.ch == 0x7F)) c.ch = '?';
     if (pcboard && c.attr == 0x00) c = {' ', 0x07};
     if (pcboard && c.attr == 0xFF) c.attr = 0x7F;
     return c;
@@ -206,10 +211,10 @@ std::vector<ScreenRow> all_rows(const std::vector<Page>& pages) {
 }
 
 void expect_same_screen(const std::vector<Page>& want, const std::vector<Page>& got, bool pcboard, bool pages,
-                        const std::string& what) {
+                        const std::string& what, bool utf8 = false) {
     auto normal = [&](std::vector<ScreenRow> rows) {
         for (ScreenRow& r : rows)
-            for (Cell& c : r) c = as_written(c, pcboard);
+            for (Cell& c : r) c = as_written(c, pcboard, utf8);
         while (!rows.empty() && row_text(rows.back()).empty()) rows.pop_back();
         return rows;
     };
@@ -260,6 +265,11 @@ TEST(DialectReadTest, EveryDialectExportReadsBackToTheSameScreen) {
     for (const char* source : {"NEWS.BBS", "small.bbs"}) {
         Read original = read_display(board.path(source), std::nullopt, std::string("Round Trip BBS"));
         ASSERT_EQ(original.dialect, DisplayDialect::board);
+        // UTF-8 ANSI, as terminals and some packages take it, reads back too.
+        ViewOutcome utf8 = view({"--board", "Round Trip BBS", "--utf8", "--ansi", board.path("u.ans"), board.path(source)});
+        ASSERT_EQ(utf8.exit_code, 0) << utf8.err;
+        expect_same_screen(original.pages, read_display(board.path("u.ans")).pages, false, false,
+                           std::string(source) + " as UTF-8 ANSI", true);
         for (auto [a, a_dialect] : dialects) {
             std::string a_file = board.path(std::string(source) + "." + a);
             ViewOutcome to_a = view({"--board", "Round Trip BBS", std::string("--") + a, a_file, board.path(source)});

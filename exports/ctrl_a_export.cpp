@@ -8,9 +8,9 @@
 // last pause back to 0.
 //
 // Synchronet pauses by itself at a clear screen when a row was counted
-// since the last pause, so a page after a page that paused starts with
-// Ctrl-A Q Ctrl-A L, and one that follows a page without a pause with
-// Ctrl-A L alone: each page break asks the caller once.
+// since the last pause; every page but the last ends with its pause, so
+// each page starts with Ctrl-A Q Ctrl-A L: each page break asks the caller
+// once.
 //
 // Every control byte of the text is written as "?", so the text holds no
 // Ctrl-A (or Ctrl-C, a WWIV colour) of its own. Synchronet expands "@...@"
@@ -62,7 +62,7 @@ char* ctrl_a_breaker(uint8_t attr, char* out) {
 uint8_t ctrl_a_written_attr(uint8_t attr, uint8_t&) { return attr; }
 
 template <bool Ice>
-constexpr Dialect kCtrlA{ctrl_a_attribute<Ice>, ctrl_a_written_attr, "\x01L", "\x01Q\x01L", "\x01P", "@|",
+constexpr Dialect kCtrlA{ctrl_a_attribute<Ice>, ctrl_a_written_attr, "\x01Q\x01L", "\x01P", "@|",
                          ctrl_a_breaker<Ice>, false};
 
 }  // namespace

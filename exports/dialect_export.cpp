@@ -29,16 +29,12 @@ public:
 
     void page_begin(const PageInfo& page) override {
         row_ = 0;
-        const bool after_pause = first_page_ || page_paused_;
-        first_page_ = false;
         pause_ = page.pause;
-        page_paused_ = page.pause.has_value();
         if (page.rows == 0 && !page.pause) return;   // an empty file: nothing to show
         // The screen is cleared in the caller's own colours, as the
         // viewer's empty cells are.
-        std::string_view clear = after_pause ? dialect_.clear_after_pause : dialect_.clear_screen;
-        char* p = set_attr(out_.reserve(kCodeMost + clear.size()), 0x07);
-        out_.commit(put(p, clear));
+        char* p = set_attr(out_.reserve(kCodeMost + dialect_.clear_screen.size()), 0x07);
+        out_.commit(put(p, dialect_.clear_screen));
     }
 
     void row(const ScreenRow& cells) override {
@@ -160,7 +156,6 @@ private:
     ExportOutput& out_;
     const Dialect& dialect_;
     std::array<bool, 256> code_start_{};
-    bool first_page_ = true, page_paused_ = false;
     int attr_ = -1;
     int breaker_attr_ = -1;   // the attribute breaker_ was made for
     uint64_t breaker_ = 0;

@@ -27,13 +27,11 @@ struct Dialect {
     // called) is changed when the dialect shows every cell of `attr` as a
     // blank.
     uint8_t (*written_attr)(uint8_t attr, uint8_t& blank);
-    // The codes a page starts with: the first page and a page whose page
-    // before paused get `clear_after_pause`, the others `clear_screen`
-    // (where the package's clear-screen code pauses by itself when the
-    // caller has not been asked since the last rows came, the two differ
-    // so that each page break asks the caller once).
+    // The codes a page starts with. Every page but the last ends with its
+    // pause, so where the package's clear screen pauses by itself after
+    // rows it has not asked about, this sets that count back first: each
+    // page break asks the caller once.
     std::string_view clear_screen;
-    std::string_view clear_after_pause;
     std::string_view pause;
     // The text characters that would start a code (at most 8), each
     // followed by breaker's code for the attribute in force.

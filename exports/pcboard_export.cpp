@@ -33,7 +33,7 @@ uint8_t pcboard_written_attr(uint8_t attr, uint8_t& ch) {
 const Dialect& pcboard_dialect() {
     // Every "@" of the text is followed by a colour code, so that no "@X1F"
     // or "@MACRO@" of the news is read as a code.
-    static constexpr Dialect dialect{pcboard_attribute, pcboard_written_attr, "@CLS@", "@CLS@", "@WAIT@", "@",
+    static constexpr Dialect dialect{pcboard_attribute, pcboard_written_attr, "@CLS@", "@WAIT@", "@",
                                      pcboard_code, false};
     return dialect;
 }

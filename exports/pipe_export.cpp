@@ -36,6 +36,6 @@ char* pipe_breaker(uint8_t attr, char* out) { return pipe_code(attr & 0x0F, out)
 }  // namespace
 
 const Dialect& pipe_dialect() {
-    static constexpr Dialect dialect{pipe_attribute, pipe_written_attr, "|CL", "|CL", "|PA", "|%@", pipe_breaker, true};
+    static constexpr Dialect dialect{pipe_attribute, pipe_written_attr, "|CL", "|PA", "|%@", pipe_breaker, true};
     return dialect;
 }

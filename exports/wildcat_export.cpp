@@ -21,7 +21,7 @@ uint8_t wildcat_written_attr(uint8_t attr, uint8_t&) { return attr; }
 }  // namespace
 
 const Dialect& wildcat_dialect() {
-    static constexpr Dialect dialect{wildcat_attribute, wildcat_written_attr, "@CLS@", "@CLS@", "@N@@PAUSE@", "@",
+    static constexpr Dialect dialect{wildcat_attribute, wildcat_written_attr, "@CLS@", "@N@@PAUSE@", "@",
                                      wildcat_code, false};
     return dialect;
 }

@@ -1,6 +1,7 @@
 #include "viewer/package_check.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 
@@ -89,7 +90,14 @@ private:
             uint8_t x = static_cast<uint8_t>(rest[1]);
             if (x == 'L' || x == 'l') clear();
             if (x == 'P' || x == 'p') pause();
-            if (x == '"') say(line_, column_of(p), "Ctrl-A \" shows another file here");
+            static constexpr std::string_view kKnown = "!@#$%^&*()+-_PQTD,;.SJL'`></\\?[]AHIEFNRGBWCMYK0123456789UVX~";
+            const uint8_t u = static_cast<uint8_t>(std::toupper(x));
+            if (x == '"')
+                say(line_, column_of(p), "Ctrl-A \" shows another file here");
+            else if (x == 'Z')
+                say(line_, column_of(p), "Ctrl-A Z ends the file for Synchronet: what follows never shows");
+            else if (x >= 0x20 && x < 0x7F && kKnown.find(static_cast<char>(u)) == std::string_view::npos)
+                say(line_, column_of(p), std::string("Ctrl-A ") + static_cast<char>(x) + " is no code Synchronet knows");
             return 2;
         }
         const uint8_t n1 = rest.size() > 1 ? static_cast<uint8_t>(rest[1]) : 0;

@@ -1,8 +1,9 @@
 // libFuzzer target: any bytes as a display file, through the viewer: its
 // scanner both ways (skipping a page must find the page end that scanning
 // it finds), the interactive view's pages and keys on the headless
-// terminal's model, and every export of the format table with the options
-// the first byte picks, each run as the command line runs it.
+// terminal's model, every export of the format and package tables with the
+// options the first byte picks, each run as the command line runs it, and
+// --check --for each package.
 #include <algorithm>
 #include <cstdint>
 #include <exception>
@@ -73,7 +74,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     VirtualClock clock;
     RecordingSpeaker speaker(clock);
-    for (const ExportFormat& format : export_formats()) {
+    std::vector<const ExportFormat*> all;
+    for (const ExportFormat& format : export_formats()) all.push_back(&format);
+    for (const ExportFormat& package : export_packages()) {
+        all.push_back(&package);
+        // The file read in the package's codes: findings or none, nothing else.
+        std::vector<std::string> check{"varnok-view", "--check", "--for", std::string(package.package), file};
+        ViewOutcome checked = run_view_program(check, []() -> Terminal* { return nullptr; }, clock, speaker);
+        FUZZ_CHECK(checked.exit_code == 0 || checked.exit_code == 1);
+    }
+    for (const ExportFormat* each : all) {
+        const ExportFormat& format = *each;
         std::vector<std::string> args{"varnok-view"};
         if (name) args.insert(args.end(), {"--board", *name});
         if (options & 2) args.insert(args.end(), {"--page", std::to_string(1 + (options >> 6))});
@@ -83,7 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if ((format.accepts & export_option::font9) && (options & 32)) args.push_back("--font9");
         if ((format.accepts | format.needs) & export_option::url) args.insert(args.end(), {"--url", "http://bbs.example/news"});
         if ((format.accepts & export_option::pages) && (options & 4)) args.insert(args.end(), {"--pages", "2"});
-        args.insert(args.end(), {std::string(format.option), out, file});
+        if (format.package.empty())
+            args.push_back(std::string(format.option));
+        else
+            args.insert(args.end(), {"--for", std::string(format.package)});
+        args.insert(args.end(), {out, file});
         ViewOutcome result;
         try {
             result = run_view_program(args, []() -> Terminal* { return nullptr; }, clock, speaker);

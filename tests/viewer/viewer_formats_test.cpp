@@ -338,12 +338,14 @@ TEST(ViewerFormatsTest, CheckForAPackageReportsWhatThatPackageReadsOtherwise) {
         std::string bytes;
         std::string findings;   // with "F:" before each
     } cases[] = {
-        {"synchronet", "a@b@c.d @USER@ @TYPE:/etc/passwd@ |05 @X1F @1F@\r\n\x01P\r\n",
+        {"synchronet", "a@b@c.d @USER@ @TYPE:/etc/passwd@ |05 @X1F @1F@\r\n\x01P\x01O\r\n\x01Z",
          "F:1:9: Synchronet expands @USER@ (an @ code): the caller sees what it stands for\n"
          "F:1:16: Synchronet expands @TYPE:/etc/passwd@: an @ code that runs a module, shows another file or sets codes\n"
          "F:1:35: |05: Synchronet reads it as a Renegade colour with the sysop's extra attribute codes on, as text without\n"
          "F:1:39: @X1F: Synchronet reads it as a PCBoard colour with the sysop's extra attribute codes on, as text without\n"
-         "F:1:44: @1F@: Synchronet reads it as a Wildcat colour with the sysop's extra attribute codes on, as text without\n"},
+         "F:1:44: @1F@: Synchronet reads it as a Wildcat colour with the sysop's extra attribute codes on, as text without\n"
+         "F:2:3: Ctrl-A O is no code Synchronet knows\n"
+         "F:3:1: Ctrl-A Z ends the file for Synchronet: what follows never shows\n"},
         {"synchronet", "\x01L" + std::string(75, 'y') + "\x01" "Czzzzz\r\nno pause\r\n",
          "F:1:84: row wider than 79 columns: the 80th wraps on many terminals\n"
          "F:2:1: no pause: the page never waits for the caller\n"},

@@ -43,6 +43,8 @@ public:
 protected:
     virtual size_t take_code(std::string_view s, bool final) = 0;   // s[0] starts a code
     virtual bool starts_code(uint8_t c) const = 0;
+    // Nothing after this shows.
+    void end_file() { ended_ = true; }
 
     BoardTextWriter& out_;
 
@@ -140,6 +142,8 @@ protected:
             out_.clear_screen();
         } else if (upper == 'P') {
             out_.pause();
+        } else if (upper == 'Z') {
+            end_file();   // Synchronet shows nothing after it
         }
         out_.attr(a);
         return 2;

@@ -8,8 +8,8 @@
 //   "@CLS@"; "@PAUSE@", "@MORE@" and "@WAIT@" end a page.
 // - Synchronet's Ctrl-A codes: K R G Y B M C W the foreground (either
 //   case), 0 to 7 the background, H bright, I blink, E a bright background
-//   (the blink bit), N normal, L clear screen, P pause; other Ctrl-A codes
-//   (cursor moves, pause counters) show nothing.
+//   (the blink bit), N normal, L clear screen, P pause, Z the end of the
+//   file; other Ctrl-A codes (cursor moves, pause counters) show nothing.
 // - Pipe codes (Mystic, Renegade): |00 to |15 the foreground, |16 to |23
 //   the background, |24 to |31 with blink; |CL clear screen, |PA pause; any
 //   other "|" is text.

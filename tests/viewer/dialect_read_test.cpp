@@ -85,7 +85,7 @@ TEST(DialectReadTest, EachReaderTurnsItsCodesIntoTheScreen) {
          {"four @USER@ @X1"}, {}, 4},
         {"ctrl-a", DisplayDialect::ctrl_a, "\x01" "NA\x01r\x01h" "B\x01" "4\x01iC\x01N\x01" "2\x01" "eD\x01Q\x01>E\r\n",
          {"ABCDE"}, {{0, 0x07}, {1, 0x0C}, {2, 0x9C}, {3, 0xA7}, {4, 0xA7}}},
-        {"ctrl-a clear and pause", DisplayDialect::ctrl_a, "x\x01Lone\x01P\r\n\x01Ltwo\x01\r\nthree", {"two", "three"}, {}, 2},
+        {"ctrl-a clear and pause", DisplayDialect::ctrl_a, "x\x01Lone\x01P\r\n\x01Ltwo\x01\r\nthree\x01Zgone", {"two", "three"}, {}, 2},
         {"pipe", DisplayDialect::pipe, "|14A|17B|26C||07D|99|XY|07|16E\r\n|CLF|PA\r\n|CLG",
          {"G"}, {}, 2},
         {"pipe colours", DisplayDialect::pipe, "|14A|17B|26C||07D|99|XY|16E\r\n",

@@ -40,15 +40,6 @@ constexpr ByteSet kPageMarks{'\n', '@', kCtrlZ};
 // What text mode drops or stops at.
 constexpr ByteSet kCrOrEnd{'\r', kCtrlZ};
 
-// Hexadecimal digits' values, -1 for other bytes: colour codes are most of
-// the codes in a newsletter and are looked up here first.
-constexpr std::array<int8_t, 256> kHex = [] {
-    std::array<int8_t, 256> t{};
-    t.fill(-1);
-    for (int c = 0; c < 10; ++c) t['0' + c] = static_cast<int8_t>(c);
-    for (int c = 0; c < 6; ++c) t['A' + c] = t['a' + c] = static_cast<int8_t>(10 + c);
-    return t;
-}();
 
 // How many bytes from `p` on (at most `n`) are plain text.
 size_t plain_run(const uint8_t* p, size_t n) { return byte_scan::find(p, n, kSpecialBytes); }
@@ -76,9 +67,9 @@ constexpr std::array<bool, 256> kCodeStart = [] {
 // to the look-up.
 bool at_is_text(const uint8_t* p) {
     if (!kCodeStart[p[1]]) return true;
-    if (kHex[p[1]] < 0 || p[1] == 'C') return false;   // "@CLS@", "@N@@PAUSE@", "@SYSTEM.BBSNAME@", a CR
+    if (display_code::hex_value[p[1]] < 0 || p[1] == 'C') return false;   // "@CLS@", "@N@@PAUSE@", "@SYSTEM.BBSNAME@", a CR
     auto ends_code = [](uint8_t c) { return c == '\r' || c == kCtrlZ; };
-    if (kHex[p[2]] < 0) return !ends_code(p[2]);
+    if (display_code::hex_value[p[2]] < 0) return !ends_code(p[2]);
     return p[3] != '@' && !ends_code(p[3]);
 }
 
@@ -213,8 +204,9 @@ void DisplayScanner::go_to(uint64_t offset) {
 // gives (CRs skipped, a Ctrl-Z the end).
 DisplayScanner::Code DisplayScanner::code_here() {
     if (end_ - p_ < static_cast<ptrdiff_t>(kCodeWindow)) ensure(kCodeWindow);
-    if (end_ - p_ >= 4 && p_[3] == '@' && kHex[p_[1]] >= 0 && kHex[p_[2]] >= 0)
-        return {static_cast<int>(display_code::Kind::colour), 4, static_cast<uint8_t>(kHex[p_[1]] << 4 | kHex[p_[2]])};
+    if (end_ - p_ >= 4)
+        if (int colour = display_code::colour_at(p_); colour >= 0)
+            return {static_cast<int>(display_code::Kind::colour), 4, static_cast<uint8_t>(colour)};
     // The other codes, and most "@"s that are text, are told where they lie
     // when no CR or Ctrl-Z comes before their end: "@CLS@" and the pause
     // code at the end of a line are compared before its CR.
@@ -323,9 +315,9 @@ bool DisplayScanner::scan_ahead(bool pause_on_line) {
         while (mask) {
             unsigned i = static_cast<unsigned>(__builtin_ctz(mask));
             const uint8_t* m = q + i;
-            if (*m == '@' && m[3] == '@' && kHex[m[1]] >= 0 && kHex[m[2]] >= 0) {
+            if (int colour = display_code::colour_at(m); colour >= 0) {
                 if (!take_text(text, m)) return false;
-                attr_ = static_cast<uint8_t>(kHex[m[1]] << 4 | kHex[m[2]]);
+                attr_ = static_cast<uint8_t>(colour);
                 text = m + 4;
                 if (i + 4 >= 32) {
                     block = i + 4;
@@ -435,8 +427,8 @@ PageEnd DisplayScanner::scan_page(const ScanPoint& from, uint64_t first_row, Pag
                 break;
             }
             default: {   // '@'
-                if (end_ - p_ >= 4 && p_[3] == '@' && kHex[p_[1]] >= 0 && kHex[p_[2]] >= 0) {
-                    attr_ = static_cast<uint8_t>(kHex[p_[1]] << 4 | kHex[p_[2]]);
+                if (int colour = end_ - p_ >= 4 ? display_code::colour_at(p_) : -1; colour >= 0) {
+                    attr_ = static_cast<uint8_t>(colour);
                     p_ += 4;
                     break;
                 }
@@ -511,8 +503,8 @@ PageEnd DisplayScanner::skip_page(const ScanPoint& from, ScanPoint& next) {
                     mask &= mask - 1;
                     continue;
                 }
-                if (*q == '@' && q[3] == '@' && kHex[q[1]] >= 0 && kHex[q[2]] >= 0) {
-                    attr = static_cast<uint8_t>(kHex[q[1]] << 4 | kHex[q[2]]);
+                if (int colour = display_code::colour_at(q); colour >= 0) {
+                    attr = static_cast<uint8_t>(colour);
                     if (i + 4 >= 32) {
                         next_block = i + 4;
                         break;

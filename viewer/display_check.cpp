@@ -262,7 +262,7 @@ private:
         uint8_t first = avail > 1 ? text[1] : 0;
         // A colour code, the commonest code, without the look-up; the other
         // codes start "@C", "@N" or "@S": most other "@"s need none either.
-        if (kHex[first] && avail >= 4 && kHex[text[2]] && text[3] == '@') {
+        if (avail >= 4 && display_code::colour_at(text) >= 0) {
             last_ = '@';
             if (first >= 'a' || text[2] >= 'a')
                 say(line_, column_of(text), Message::lower_case_colour,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <string_view>
 
 namespace {
@@ -338,30 +339,28 @@ PackageReading read_pipe(const std::string& bytes, const PipeSettings& settings)
     return out;
 }
 
-PackageReading read_pcboard(const std::string& bytes) {
+namespace {
+
+// The "@" dialects: a colour code (its length, 0 when `rest` starts none),
+// then @CLS@, the pause code, and any other "@WORD@" a macro.
+PackageReading read_at_codes(const std::string& bytes, std::string_view pause,
+                             const std::function<size_t(std::string_view, Pages&, PackageReading&)>& colour) {
     PackageReading out;
     Pages s;
-    uint8_t saved = 0x07;
     std::string_view all = bytes;
     for (size_t i = 0; i < all.size();) {
         std::string_view rest = all.substr(i);
-        if (rest.size() >= 4 && rest[0] == '@' && rest[1] == 'X' && upper_hex(rest[2]) && upper_hex(rest[3])) {
-            uint8_t attr = static_cast<uint8_t>(hex_value(rest[2]) << 4 | hex_value(rest[3]));
-            if (attr == 0x00 || attr == 0xFF) out.acted_on.emplace_back(rest.substr(0, 4));   // the exports never save or restore
-            if (attr == 0x00)
-                saved = s.attr;
-            else
-                s.attr = attr == 0xFF ? saved : attr;
-            i += 4;
+        if (size_t n = colour(rest, s, out)) {
+            i += n;
         } else if (rest.starts_with("@CLS@")) {
             s.clear();
             i += 5;
-        } else if (rest.starts_with("@WAIT@")) {
+        } else if (rest.starts_with(pause)) {
             s.pause_code();
             s.prompt();
-            i += 6;
+            i += pause.size();
         } else if (std::optional<std::string_view> word = rest[0] == '@' ? at_word(rest) : std::nullopt) {
-            out.acted_on.emplace_back(rest.substr(0, word->size() + 2));   // a macro, @PAUSE@ among them
+            out.acted_on.emplace_back(rest.substr(0, word->size() + 2));   // a macro (PCBoard's @PAUSE@ among them)
             i += word->size() + 2;
         } else {
             plain(s, rest[0]);
@@ -372,32 +371,28 @@ PackageReading read_pcboard(const std::string& bytes) {
     return out;
 }
 
+}  // namespace
+
+PackageReading read_pcboard(const std::string& bytes) {
+    uint8_t saved = 0x07;
+    return read_at_codes(bytes, "@WAIT@", [&](std::string_view rest, Pages& s, PackageReading& out) -> size_t {
+        if (rest.size() < 4 || rest[0] != '@' || rest[1] != 'X' || !upper_hex(rest[2]) || !upper_hex(rest[3])) return 0;
+        uint8_t attr = static_cast<uint8_t>(hex_value(rest[2]) << 4 | hex_value(rest[3]));
+        if (attr == 0x00 || attr == 0xFF) out.acted_on.emplace_back(rest.substr(0, 4));   // the exports never save or restore
+        if (attr == 0x00)
+            saved = s.attr;
+        else
+            s.attr = attr == 0xFF ? saved : attr;
+        return 4;
+    });
+}
+
 PackageReading read_wildcat(const std::string& bytes) {
-    PackageReading out;
-    Pages s;
-    std::string_view all = bytes;
-    for (size_t i = 0; i < all.size();) {
-        std::string_view rest = all.substr(i);
-        if (rest.size() >= 4 && rest[0] == '@' && rest[3] == '@' && upper_hex(rest[1]) && upper_hex(rest[2])) {
-            s.attr = static_cast<uint8_t>(hex_value(rest[1]) << 4 | hex_value(rest[2]));
-            i += 4;
-        } else if (rest.starts_with("@CLS@")) {
-            s.clear();
-            i += 5;
-        } else if (rest.starts_with("@N@@PAUSE@")) {
-            s.pause_code();
-            s.prompt();
-            i += 10;
-        } else if (std::optional<std::string_view> word = rest[0] == '@' ? at_word(rest) : std::nullopt) {
-            out.acted_on.emplace_back(rest.substr(0, word->size() + 2));
-            i += word->size() + 2;
-        } else {
-            plain(s, rest[0]);
-            ++i;
-        }
-    }
-    out.pages = s.pages();
-    return out;
+    return read_at_codes(bytes, "@N@@PAUSE@", [](std::string_view rest, Pages& s, PackageReading&) -> size_t {
+        if (rest.size() < 4 || rest[0] != '@' || rest[3] != '@' || !upper_hex(rest[1]) || !upper_hex(rest[2])) return 0;
+        s.attr = static_cast<uint8_t>(hex_value(rest[1]) << 4 | hex_value(rest[2]));
+        return 4;
+    });
 }
 
 PackageReading read_enigma_art(const std::string& bytes) {

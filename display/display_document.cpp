@@ -8,6 +8,7 @@ bool DisplayDocument::open(const std::string& path, std::optional<std::string> b
     identity_ = input.identity();
     modified_ = input.modification_time();
     dialect_ = input.dialect();
+    ice_ = input.ice();
     page_starts_.clear();
     page_starts_.offer(0, ScanPoint{});
     furthest_ = 0;

@@ -33,12 +33,14 @@ public:
     FileIdentity identity() const { return identity_; }
     std::optional<int64_t> modification_time() const { return modified_; }
     DisplayDialect dialect() const { return dialect_; }
+    bool ice() const { return ice_; }   // its SAUCE record says iCE
 
 private:
     DisplayScanner scanner_;
     FileIdentity identity_;
     std::optional<int64_t> modified_;
     DisplayDialect dialect_ = DisplayDialect::board;
+    bool ice_ = false;
     SparseIndex<ScanPoint> page_starts_;
     uint64_t furthest_ = 0;               // the highest page whose start is known
     ScanPoint furthest_start_;

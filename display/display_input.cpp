@@ -30,14 +30,19 @@ ssize_t read_some(int fd, char* to, size_t n, off_t offset) {
     return static_cast<ssize_t>(got);
 }
 
-// The file type of a SAUCE record of character art at the end of a file.
-std::optional<int> sauce_type(int fd, off_t size) {
+// A SAUCE record of character art at the end of a file: its file type, and
+// whether it says iCE (flag bit 0: the blink bit is a bright background).
+struct Sauce {
+    int type;
+    bool ice;
+};
+std::optional<Sauce> sauce_of(int fd, off_t size) {
     if (size < static_cast<off_t>(kSauce)) return std::nullopt;
     char record[kSauce];
     if (read_some(fd, record, kSauce, size - static_cast<off_t>(kSauce)) != static_cast<ssize_t>(kSauce))
         return std::nullopt;
     if (std::memcmp(record, "SAUCE00", 7) != 0 || record[94] != 1) return std::nullopt;   // data type 1: character
-    return static_cast<unsigned char>(record[95]);
+    return Sauce{static_cast<unsigned char>(record[95]), (record[105] & 1) != 0};
 }
 
 }  // namespace
@@ -81,7 +86,9 @@ bool DisplayInput::open(const std::string& path, std::optional<DisplayDialect> f
     bool ok = n >= 0;
     if (ok) {
         head.resize(static_cast<size_t>(n));
-        dialect_ = from.value_or(detect_dialect(head, sauce_type(fd, st.st_size)));
+        std::optional<Sauce> sauce = sauce_of(fd, st.st_size);
+        dialect_ = from.value_or(detect_dialect(head, sauce ? std::optional<int>(sauce->type) : std::nullopt));
+        ice_ = sauce && sauce->ice;
         if (dialect_ != DisplayDialect::board) {
             identity_ = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
             modified_ = static_cast<int64_t>(st.st_mtime);

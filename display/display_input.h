@@ -31,6 +31,8 @@ public:
     bool open_scanner(DisplayScanner& scanner, std::string& error);
 
     DisplayDialect dialect() const { return dialect_; }
+    // Its SAUCE record says iCE: the blink bit is meant as a bright background.
+    bool ice() const { return ice_; }
     // FILE's own identity and time (not the converted copy's), once the
     // scanner is open.
     FileIdentity identity() const { return identity_; }
@@ -41,6 +43,7 @@ private:
 
     std::string path_;
     DisplayDialect dialect_ = DisplayDialect::board;
+    bool ice_ = false;
     std::string head_;          // standard input's first bytes, read to tell its dialect
     std::string head_of_file_;  // a file's, while it is converted
     int converted_ = -1;        // the board-format copy

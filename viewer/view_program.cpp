@@ -45,7 +45,10 @@ ViewOutcome export_file(const ViewCommand& command, DisplayDocument& document, s
     std::string error;
     if (!target.open(command.output, document.identity(), error)) return failure(view_exit::failed, error, warnings);
     ExportOutput out(target.fd());
-    ExportContext context{command.options, command.file == "-" ? "standard input" : base_name(command.file), std::move(name),
+    // Art whose SAUCE record says iCE is exported as iCE where the format can say it.
+    ExportOptions options = command.options;
+    if (document.ice() && (command.format->accepts & export_option::ice)) options.ice = true;
+    ExportContext context{options, command.file == "-" ? "standard input" : base_name(command.file), std::move(name),
                           document.modification_time()};
     std::unique_ptr<ExportSink> sink = command.format->make(context, out);
     ExportPassResult result = run_export(document.scanner(), *sink, command.page);

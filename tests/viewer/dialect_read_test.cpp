@@ -292,3 +292,25 @@ TEST(DialectReadTest, EveryDialectExportReadsBackToTheSameScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DialectReadTest, ArtMarkedIceInItsSauceRecordIsExportedAsIce) {
+    TempBoard board;
+    board.write("N.BBS", "@CLS@@9F@bright blue background@07@\r\n@N@@PAUSE@\r\n");
+    // The SAUCE record's flags (byte 105 of its 128), in and out.
+    auto ice_flag = [&](const std::string& name) {
+        std::string bytes = board.read(name);
+        return bytes.size() >= 128 ? bytes[bytes.size() - 128 + 105] & 1 : -1;
+    };
+    for (bool ice : {true, false}) {
+        std::vector<std::string> args{"--ansi", board.path("art.ans"), board.path("N.BBS")};
+        if (ice) args.insert(args.begin(), "--ice");
+        ASSERT_EQ(view(args).exit_code, 0);
+        ASSERT_EQ(ice_flag("art.ans"), ice ? 1 : 0);
+        ASSERT_EQ(view({"--ansi", board.path("again.ans"), board.path("art.ans")}).exit_code, 0);
+        EXPECT_EQ(ice_flag("again.ans"), ice ? 1 : 0) << "iCE " << ice;
+    }
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
-// The Atom export as feed readers meet it run after run: read with
-// feedparser (tests/support/feed_read.py) after each import of a real board,
+// The Atom export as feed readers meet it run after run: checked against
+// the Atom rules (feed_check.py) and read with feedparser (feed_read.py)
+// after each import of a real board,
 // an entry keeps its id while it is in the feed, a new page never takes an
 // id a reader has seen, and the feed names its language and its own address.
 #include <gtest/gtest.h>
@@ -80,6 +81,11 @@ TEST(AtomFeedTest, EntriesKeepTheirIdsAsPagesComeOnTopAndFallOff) {
         ViewOutcome result = view({"--url", "https://bbs.example/news/", "--atom", board.path("news.xml"),
                                    board.path("NEWS.BBS")});
         ASSERT_EQ(result.exit_code, 0) << result.err;
+        // Valid by the Atom rules (lxml), and as a reader keeps it (feedparser).
+        EXPECT_EQ(std::system(("/usr/bin/python3 " VARNOKE_SOURCE_DIR "/tests/support/feed_check.py " +
+                               board.path("news.xml") + " >/dev/null")
+                                  .c_str()),
+                  0);
         Feed feed = read_feed(board.path("news.xml"));
         ASSERT_EQ(feed.entries.size(), std::min<size_t>(run_no + 1, 5));
         EXPECT_EQ(feed.language, "en");

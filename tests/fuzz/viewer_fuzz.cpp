@@ -83,6 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ViewOutcome checked = run_view_program(check, []() -> Terminal* { return nullptr; }, clock, speaker);
         FUZZ_CHECK(checked.exit_code == 0 || checked.exit_code == 1);
     }
+    // The file read in each other dialect, into its plain text.
+    for (const char* dialect : {"pcboard", "ctrl-a", "pipe", "ansi"}) {
+        std::vector<std::string> read{"varnok-view", "--from", dialect, "--text", out, file};
+        FUZZ_CHECK(run_view_program(read, []() -> Terminal* { return nullptr; }, clock, speaker).exit_code == 0);
+    }
     for (const ExportFormat* each : all) {
         const ExportFormat& format = *each;
         std::vector<std::string> args{"varnok-view"};

@@ -1,8 +1,14 @@
 #include "display/display_document.h"
 
-bool DisplayDocument::open(const std::string& path, std::optional<std::string> board_name, std::string& error) {
+bool DisplayDocument::open(const std::string& path, std::optional<std::string> board_name, std::string& error,
+                           std::optional<DisplayDialect> from) {
     scanner_.set_board_name(std::move(board_name));
-    if (!scanner_.open(path, error)) return false;
+    DisplayInput input;
+    if (!input.open(path, from, error) || !input.open_scanner(scanner_, error)) return false;
+    identity_ = input.identity();
+    modified_ = input.modification_time();
+    dialect_ = input.dialect();
+    ice_ = input.ice();
     page_starts_.clear();
     page_starts_.offer(0, ScanPoint{});
     furthest_ = 0;

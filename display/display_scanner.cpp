@@ -137,6 +137,14 @@ bool DisplayScanner::open(const std::string& path, std::string& error) {
     return true;
 }
 
+void DisplayScanner::put_back(std::string_view bytes) {
+    if (bytes.size() > kBlock) throw std::logic_error("put_back: more than a block");
+    std::memcpy(buf_.data(), bytes.data(), bytes.size());
+    p_ = origin_ = buf_.data();
+    end_ = p_ + bytes.size();
+    base_ = 0;
+}
+
 // The buffer empty: the next block read.
 bool DisplayScanner::fill() {
     base_ += static_cast<uint64_t>(end_ - origin_);

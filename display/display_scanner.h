@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dosfs/file_identity.h"
@@ -64,6 +65,9 @@ public:
     // back: only the exports take it). A directory, a FIFO or a device is
     // refused, never waited on. False with `error` set (a line for the user).
     bool open(const std::string& path, std::string& error);
+    // Bytes of standard input read before the scanner was opened (to tell
+    // the file's dialect): the file starts with them. At most a block.
+    void put_back(std::string_view bytes);
     // What "@SYSTEM.BBSNAME@" shows; without a name the code stays as text.
     void set_board_name(std::optional<std::string> name) { board_name_ = std::move(name); }
 

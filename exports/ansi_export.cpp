@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "kit/cp437.h"
+#include "kit/outside_text.h"
 #include "kit/pc_colours.h"
 #include "exports/export_rows.h"
 #include "exports/sauce_record.h"
@@ -66,7 +67,7 @@ public:
           charset_(context.options.utf8 ? AnsiCharset::utf8 : AnsiCharset::cp437),
           ice_(context.options.ice),
           sauce_(context.options.sauce.value_or(charset_ == AnsiCharset::cp437)),
-          title_(context.board_name.value_or(context.title)),
+          title_(context.board_name.value_or(outside_text_to_cp437(context.title))),
           plain_high_(charset_ == AnsiCharset::utf8 ? 0x7E : 0xFF) {
         changed_ = ByteSet::outside(plain_low_, plain_high_, "\x7F");
         for (int a = 0; a < 256; ++a) sgr_[a] = piece_of(sgr_for(static_cast<uint8_t>(a), charset_, ice_));

@@ -16,6 +16,8 @@ inline constexpr unsigned sauce = 4;      // --sauce, --no-sauce
 inline constexpr unsigned font9 = 8;      // --font9
 inline constexpr unsigned url = 16;       // --url URL
 inline constexpr unsigned pages = 32;     // --pages N
+inline constexpr unsigned self = 64;      // --self URL
+inline constexpr unsigned lang = 128;     // --lang TAG
 }  // namespace export_option
 
 struct ExportOptions {
@@ -25,4 +27,6 @@ struct ExportOptions {
     std::optional<bool> sauce;              // --sauce / --no-sauce; unset: the format's default
     std::optional<std::string> url;         // --url URL
     std::optional<uint64_t> pages;          // --pages N
+    std::optional<std::string> self;        // --self URL, or derived from --url and OUT
+    std::optional<std::string> lang;        // --lang TAG
 };

@@ -1,7 +1,5 @@
 #include "exports/export_pass.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "dosfs/unnamed_file.h"
 
 namespace {
 
@@ -18,20 +18,6 @@ constexpr size_t kHeldRows = 2048;   // 320 KB
 
 [[noreturn]] void temporary_file_failed(int error) {
     throw std::runtime_error(std::string("temporary file for a long page: ") + std::strerror(error));
-}
-
-// An unnamed file in $TMPDIR (or /tmp) that goes away with the descriptor.
-int unnamed_temporary_file() {
-    const char* dir = getenv("TMPDIR");
-    std::string where = dir && *dir ? dir : "/tmp";
-    int fd = open(where.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0) return fd;
-    // File systems without O_TMPFILE: a name removed as soon as it is made.
-    std::string name = where + "/varnok-view-XXXXXX";
-    fd = mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) temporary_file_failed(errno);
-    unlink(name.c_str());
-    return fd;
 }
 
 void write_all(int fd, const void* data, size_t size) {
@@ -106,7 +92,7 @@ public:
 
 private:
     void spill() {
-        if (spill_fd_ < 0) spill_fd_ = unnamed_temporary_file();
+        if (spill_fd_ < 0 && (spill_fd_ = unnamed_temporary_file()) < 0) temporary_file_failed(errno);
         write_all(spill_fd_, rows_.data(), rows_.size() * sizeof(ScreenRow));
         spilled_ += rows_.size();
         rows_.clear();

@@ -10,7 +10,7 @@
 //
 // A new format is a class derived from ExportSink in a file of its own
 // (exports/FORMAT_export.cpp) with a make function, and one line in the table
-// of exports/export_formats.cpp: its option, a line for --help and the make
+// of viewer/export_formats.cpp: its option, a line for --help and the make
 // function. The core does the rest for every format: the command line, FILE
 // (a file or "-" for standard input), the board name, --page N, and OUT's
 // rules (never the input, links, pipes and descriptors written through, a

@@ -17,17 +17,24 @@ namespace {
 // is white on light grey. The style sheet gives each name its colours. The
 // runs are those of the caller's screen, so that the browser lays the text
 // out exactly as it would with any other markup of the same runs.
+//
+// The font is 16 pixels, or smaller on a screen narrower than the 80
+// columns at 16 (1.96 % of the width a character: 80 of the widest
+// monospace fonts and the margins fit), so that a phone shows the whole
+// row; blinking stops for a reader who asks for less motion.
 constexpr const char* kHead =
     "<!DOCTYPE html>\n"
     "<html lang=\"en\">\n"
     "<head>\n"
     "<meta charset=\"utf-8\">\n"
+    "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">\n"
     "<title>%s</title>\n"
     "<style>\n"
-    "body{background:#202028;margin:0;padding:16px}\n"
+    "body{background:#202028;margin:0;padding:min(16px,2vw);-webkit-text-size-adjust:100%%;text-size-adjust:100%%}\n"
     "pre.page{display:block;width:80ch;margin:0 0 16px 0;padding:0;background:#000000;"
-    "color:#AAAAAA;font:16px/19px \"DejaVu Sans Mono\",monospace;white-space:pre}\n"
-    "@keyframes blink{50%%{color:transparent}}\n";
+    "color:#AAAAAA;font:min(16px,1.96vw)/1.1875 \"DejaVu Sans Mono\",monospace;white-space:pre}\n"
+    "@keyframes blink{50%%{color:transparent}}\n"
+    "@media (prefers-reduced-motion:reduce){pre.page *{animation:none}}\n";
 
 constexpr std::string_view kTail = "</body>\n</html>\n";
 constexpr std::string_view kPageStart = "<pre class=\"page\">";

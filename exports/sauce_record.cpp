@@ -4,8 +4,12 @@
 
 namespace {
 
+// A text field: CP437 characters padded with `pad`; a control byte (which
+// a reader would act on, or take for the end of the field) becomes "?".
 void put_field(std::string& out, std::string_view text, size_t width, char pad) {
     std::string field(text.substr(0, width));
+    for (char& c : field)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
     field.resize(width, pad);
     out += field;
 }

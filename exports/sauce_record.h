@@ -12,7 +12,7 @@
 #include "exports/page_date.h"
 
 struct SauceFields {
-    std::string title;       // cut at 35 bytes
+    std::string title;       // CP437, cut at 35 bytes; control bytes written as "?"
     NewsDate date;
     uint32_t file_size = 0;  // bytes before the Ctrl-Z
     uint16_t columns = 80;

@@ -33,9 +33,11 @@ build_packages=(g++ cmake ninja-build libncurses-dev ncurses-base ncurses-term l
 # libansilove-dev: the library that draws varnok-view's --png pictures (its
 # header for the build; the viewer opens the library only to draw); ansilove, its command, draws the --ansi export in
 # the test that counts its rows. python3, python3-lxml and python3-pil: the viewer's
-# tests parse its Atom feed with an XML parser and decode its pictures.
+# tests parse its Atom feed with an XML parser and decode its pictures;
+# python3-feedparser reads the feed as a feed reader does.
 packages=("${build_packages[@]}" libgtest-dev tmux dpkg-dev clang libclang-rt-dev
-          acl attr locales ansilove python3 python3-lxml python3-pil)
+          acl attr locales ansilove python3 python3-lxml python3-pil
+          python3-feedparser)
 # file: CPack's Debian generator runs it on every packaged file to find the
 # programs whose libraries dpkg-shlibdeps must look at.
 packages+=(file)

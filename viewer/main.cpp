@@ -11,6 +11,7 @@
 #include "speaker/speaker_backends.h"
 #include "terminal/monotonic_clock.h"
 #include "terminal/terminal_ncurses.h"
+#include "viewer/board_name.h"
 #include "viewer/view_program.h"
 
 int main(int argc, char** argv) {
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
     };
     try {
         auto to_stdout = [](std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); };
-        ViewOutcome outcome = run_view_program(args, terminal, clock, *speaker, to_stdout);
+        ViewOutcome outcome = run_view_program(args, terminal, clock, *speaker, to_stdout, environment_codeset());
         std::fputs(outcome.out.c_str(), stdout);
         std::fputs(outcome.err.c_str(), stderr);
         // Lines that never reached standard output (a full disk) are no

@@ -5,7 +5,7 @@
 
 #include "kit/outside_text.h"
 #include "exports/atom_export.h"
-#include "exports/export_formats.h"
+#include "viewer/export_formats.h"
 #include "exports/gemini_export.h"
 #include "viewer/echomail_command.h"
 
@@ -18,6 +18,7 @@ struct OptionName {
 constexpr OptionName kOptionNames[] = {
     {export_option::utf8, "--utf8"},   {export_option::ice, "--ice"},   {export_option::sauce, "--sauce"},
     {export_option::font9, "--font9"}, {export_option::url, "--url"},   {export_option::pages, "--pages"},
+    {export_option::self, "--self"},   {export_option::lang, "--lang"},
 };
 
 const char* name_of(unsigned flag) {
@@ -62,6 +63,8 @@ std::string view_usage() {
         "\n"
         "  --board NAME  the board name for @SYSTEM.BBSNAME@ (default: line 3 of the\n"
         "                VARNOK.CFG beside FILE)\n"
+        "  --from DIALECT  FILE's codes: wildcat (the board's own), pcboard, ctrl-a,\n"
+        "                pipe or ansi (default: told from the file)\n"
         "  --page N      export page N alone (1 is the newest)\n"
         "  --utf8        with --ansi: UTF-8 text for modern terminals\n"
         "  --ice         bright backgrounds instead of blink (iCE; Ctrl-A E)\n"
@@ -71,6 +74,9 @@ std::string view_usage() {
         "                with --gemini: the folder of its NEWSLTR.HTM and NEWSLTR.XML\n"
         "  --pages N     with --atom, --gemini, --gopher: the newest N pages\n"
         "                (default: 20 in the feed, all in the others)\n"
+        "  --self URL    with --atom: the feed's own address (default: OUT's name\n"
+        "                beside --url)\n"
+        "  --lang TAG    with --atom: the news's language (default en)\n"
         "  --font9       with --png: the 9-pixel VGA font\n"
         "  --check       report what would show wrong in FILE, one line each as\n"
         "                FILE:LINE:COLUMN: message (exit 0 clean, 1 findings);\n"
@@ -167,6 +173,19 @@ std::optional<ViewCommand> parse_view_command(const std::vector<std::string>& ar
             if (!value_of(i, a, url)) return std::nullopt;
             command.options.url = url;
             command.options_given |= export_option::url;
+        } else if (a == "--from") {
+            std::string name;
+            if (!value_of(i, a, name)) return std::nullopt;
+            command.from = dialect_named(name);
+            if (!command.from) {
+                error = "--from needs a dialect: " + std::string(kDialectNames) + ", not \"" + name + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--self" || a == "--lang") {
+            std::string value;
+            if (!value_of(i, a, value)) return std::nullopt;
+            (a == "--self" ? command.options.self : command.options.lang) = value;
+            command.options_given |= a == "--self" ? export_option::self : export_option::lang;
         } else if (a == "--pages") {
             if (!count_value(i, a, command.options.pages)) return std::nullopt;
             command.options_given |= export_option::pages;
@@ -214,10 +233,30 @@ std::optional<ViewCommand> parse_view_command(const std::vector<std::string>& ar
         error = "--check writes no export: give it FILE alone";
         return std::nullopt;
     }
+    if (check && command.from) {
+        error = "--check reads the board's own codes: --from goes with viewing and the exports";
+        return std::nullopt;
+    }
     if (check) command.action = ViewCommand::Action::check;
     if (command.options.url) {
         std::string problem = feed_url_problem(*command.options.url);
         if (problem.empty() && command.format->make == make_gemini_export) problem = gemini_url_problem(*command.options.url);
+        if (!problem.empty()) {
+            error = problem;
+            return std::nullopt;
+        }
+    }
+    if (command.options.self) {
+        std::string problem = feed_url_problem(*command.options.self);
+        if (!problem.empty()) {
+            error = "--self" + problem.substr(5);
+            return std::nullopt;
+        }
+    } else if (command.options.url) {
+        command.options.self = derived_self_url(*command.options.url, command.output);
+    }
+    if (command.options.lang) {
+        std::string problem = feed_language_problem(*command.options.lang);
         if (!problem.empty()) {
             error = problem;
             return std::nullopt;

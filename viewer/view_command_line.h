@@ -1,5 +1,5 @@
 // The viewer's command line:
-//   varnok-view [--board NAME] FILE                          view on the terminal
+//   varnok-view [--board NAME] [--from DIALECT] FILE         view on the terminal
 //   varnok-view [--board NAME] [OPTIONS] --FORMAT OUT FILE   export (formats: export_formats.cpp)
 //   varnok-view [--board NAME] [OPTIONS] --for PACKAGE OUT FILE   export for a BBS package
 //   varnok-view [--board NAME] --check [--for PACKAGE] FILE  report what would show wrong
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "display/dialect_reader.h"
 #include "exports/export_options.h"
 
 struct ExportFormat;
@@ -24,6 +25,7 @@ struct ViewCommand {
     std::string output;                     // "-" for standard output
     std::optional<std::string> board_name;
     std::optional<uint64_t> page;           // --page N: that page alone, 1 the newest
+    std::optional<DisplayDialect> from;     // --from DIALECT; unset: told from the file
     ExportOptions options;                  // --utf8, --ice, --font9, --sauce, --url, --pages
     unsigned options_given = 0;             // export_option flags given
 };

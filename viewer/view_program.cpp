@@ -11,7 +11,7 @@
 #include "kit/screen_ops.h"
 #include "viewer/board_name.h"
 #include "viewer/display_check.h"
-#include "exports/export_formats.h"
+#include "viewer/export_formats.h"
 #include "exports/export_pass.h"
 #include "exports/export_target.h"
 #include "viewer/echomail_command.h"
@@ -36,7 +36,7 @@ std::string base_name(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-ViewOutcome export_file(const ViewCommand& command, DisplayScanner& scanner, std::optional<std::string> name,
+ViewOutcome export_file(const ViewCommand& command, DisplayDocument& document, std::optional<std::string> name,
                         std::string warnings) {
     if (command.format->name_note && command.output != "-") {
         std::string note = command.format->name_note(command.output, command.options);
@@ -44,12 +44,15 @@ ViewOutcome export_file(const ViewCommand& command, DisplayScanner& scanner, std
     }
     ExportTarget target;
     std::string error;
-    if (!target.open(command.output, scanner.identity(), error)) return failure(view_exit::failed, error, warnings);
+    if (!target.open(command.output, document.identity(), error)) return failure(view_exit::failed, error, warnings);
     ExportOutput out(target.fd());
-    ExportContext context{command.options, command.file == "-" ? "standard input" : base_name(command.file), std::move(name),
-                          scanner.modification_time(), command.page};
+    // Art whose SAUCE record says iCE is exported as iCE where the format can say it.
+    ExportOptions options = command.options;
+    if (document.ice() && (command.format->accepts & export_option::ice)) options.ice = true;
+    ExportContext context{options, command.file == "-" ? "standard input" : base_name(command.file), std::move(name),
+                          document.modification_time(), command.page};
     std::unique_ptr<ExportSink> sink = command.format->make(context, out);
-    ExportPassResult result = run_export(scanner, *sink, command.page);
+    ExportPassResult result = run_export(document.scanner(), *sink, command.page);
     if (!result.page_found) {
         target.abandon();
         return failure(view_exit::failed,
@@ -125,7 +128,7 @@ void view_document(DisplayDocument& document, Terminal& terminal, Clock& clock, 
 }  // namespace
 
 ViewOutcome run_view_program(const std::vector<std::string>& args, const TerminalSource& terminal, Clock& clock,
-                             Speaker& speaker, const OutputStream& stream_out) {
+                             Speaker& speaker, const OutputStream& stream_out, const std::string& codeset) {
     if (is_echomail_command(args)) return run_echomail_command(args);
     std::string error;
     std::optional<ViewCommand> command = parse_view_command(args, error);
@@ -136,16 +139,16 @@ ViewOutcome run_view_program(const std::vector<std::string>& args, const Termina
 
     // Standard input has no VARNOK.CFG beside it: its name comes from --board alone.
     std::string warnings, warning;
-    std::optional<std::string> name = command->board_name;
+    std::optional<std::string> name;
+    if (command->board_name) name = board_name_argument(*command->board_name, codeset);
     if (!name && command->file != "-") {
         name = board_name_beside(command->file, warning);
         if (!warning.empty()) warnings = "varnok-view: " + warning + "\n";
     }
     if (command->action == ViewCommand::Action::check) return check_file(command->file, name, command->check_for, warnings, stream_out);
     DisplayDocument document;
-    if (!document.open(command->file, name, error)) return failure(view_exit::failed, error, warnings);
-    if (command->action == ViewCommand::Action::export_file)
-        return export_file(*command, document.scanner(), name, warnings);
+    if (!document.open(command->file, name, error, command->from)) return failure(view_exit::failed, error, warnings);
+    if (command->action == ViewCommand::Action::export_file) return export_file(*command, document, name, warnings);
 
     Terminal* screen = terminal();
     if (!screen)

@@ -27,5 +27,8 @@ using TerminalSource = std::function<Terminal*()>;
 // file can be gigabytes. Without one, it is gathered in ViewOutcome::out.
 using OutputStream = std::function<void(std::string_view bytes)>;
 
+// `codeset`: the locale's character set (nl_langinfo(CODESET)), in which
+// the command line's text comes.
 ViewOutcome run_view_program(const std::vector<std::string>& args, const TerminalSource& terminal, Clock& clock,
-                             Speaker& speaker, const OutputStream& stream_out = {});
+                             Speaker& speaker, const OutputStream& stream_out = {},
+                             const std::string& codeset = "UTF-8");

@@ -15,7 +15,7 @@
 #include "headless/virtual_clock.h"
 #include "kit/key_codes.h"
 #include "display/display_document.h"
-#include "exports/export_formats.h"
+#include "viewer/export_formats.h"
 #include "viewer/view_navigation.h"
 #include "viewer/view_program.h"
 #include "viewer/view_screen.h"
@@ -82,6 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<std::string> check{"varnok-view", "--check", "--for", std::string(package.package), file};
         ViewOutcome checked = run_view_program(check, []() -> Terminal* { return nullptr; }, clock, speaker);
         FUZZ_CHECK(checked.exit_code == 0 || checked.exit_code == 1);
+    }
+    // The file read in each other dialect, into its plain text.
+    for (const char* dialect : {"pcboard", "ctrl-a", "pipe", "ansi"}) {
+        std::vector<std::string> read{"varnok-view", "--from", dialect, "--text", out, file};
+        FUZZ_CHECK(run_view_program(read, []() -> Terminal* { return nullptr; }, clock, speaker).exit_code == 0);
     }
     for (const ExportFormat* each : all) {
         const ExportFormat& format = *each;

@@ -31,7 +31,7 @@ declare -A header=(
     [kit]=kit/platform.h [dosfs]=dosfs/dos_file.h [help]=help/help.h [run]=run/run_end.h
     [news]=news/assembly.h [app]=app/run_sequence.h [terminal]=terminal/terminal_ncurses.h
     [headless]=headless/headless_terminal.h [speaker]=speaker/speaker_select.h
-    [display]=display/display_scanner.h [exports]=exports/export_sink.h
+    [display]=display/display_scanner.h [exports]=exports/export_sink.h [picture]=picture/png_export.h
     [viewer]=viewer/view_program.h [post]=post/post_news.h [setup]=setup/setup_run.h
     [ftn]=ftn/packet.h
 )
@@ -40,7 +40,8 @@ declare -A may_use=(
     [news]="news run display kit help dosfs" [terminal]="terminal kit" [headless]="headless kit"
     [speaker]="speaker kit" [app]="app news run display kit help dosfs terminal headless speaker"
     [display]="display kit dosfs" [exports]="exports display kit dosfs"
-    [viewer]="viewer exports display kit dosfs terminal speaker ftn" [post]="post kit dosfs ftn"
+    [picture]="picture exports display kit dosfs"
+    [viewer]="viewer picture exports display kit dosfs terminal speaker ftn" [post]="post kit dosfs ftn"
     [setup]="setup kit dosfs" [ftn]="ftn kit dosfs"
 )
 for folder in "${!may_use[@]}"; do

@@ -7,9 +7,18 @@
 # names and command lines are refused before anything is made.
 source "$(dirname "$0")/../tmux/lib.sh"
 
-SETUP=$(dirname "$VK_BINARY")/varnok-setup
-SERVICE=$VARNOKE_SOURCE_DIR/packaging/varnoke-import@.service
 chmod 755 "$VK_TMP"   # the new accounts reach their boards in it
+# The programs, the service and the script that runs its commands, where the
+# new accounts can reach them (a clone under /root is closed to them).
+PROGRAMS=$VK_TMP/programs
+mkdir -p "$PROGRAMS"
+for name in varnok varnok-view varnok-post varnok-setup VARNOK.HLP; do
+    cp "$(dirname "$VK_BINARY")/$name" "$PROGRAMS/" || vk_fail "cannot copy $name"
+done
+cp "$VARNOKE_SOURCE_DIR/packaging/varnoke-import@.service" "$VARNOKE_SOURCE_DIR/tools/run-import-unit.sh" "$PROGRAMS/"
+SETUP=$PROGRAMS/varnok-setup
+SERVICE=$PROGRAMS/varnoke-import@.service
+RUN_UNIT=$PROGRAMS/run-import-unit.sh
 
 # An id that no account and no group has.
 unused_id() {
@@ -37,7 +46,7 @@ check_board() {
             vk_fail "$name: $(stat -c '%u:%g %a %F' "$board/$name"), want $ids 664 regular file"
     done
     for name in varnok varnok-view varnok-post VARNOK.HLP; do
-        [ "$(readlink "$board/$name")" = "$(dirname "$VK_BINARY")/$name" ] || vk_fail "$name links to $(readlink "$board/$name")"
+        [ "$(readlink "$board/$name")" = "$PROGRAMS/$name" ] || vk_fail "$name links to $(readlink "$board/$name")"
         [ "$(stat -c '%u:%g' "$board/$name")" = "$ids" ] || vk_fail "the link $name is not $ids's"
     done
     cmp -s "$board/VKSTART.HTM" "$VARNOKE_SOURCE_DIR/docs/VKSTART.HTM.sample" || vk_fail "VKSTART.HTM is not the sample"
@@ -65,11 +74,11 @@ test_a_board_for_a_new_account_publishes_as_that_account() {
 
     # A post and the service's commands as the account: a day without news
     # is skipped, news is published, the feed waits for its address.
-    out=$(cd "$board" && as_account "$id:$id" env -i PATH="$PATH" bash "$VARNOKE_SOURCE_DIR/tools/run-import-unit.sh" "$SERVICE" . --no-settle 2>&1) ||
+    out=$(cd "$board" && as_account "$id:$id" env -i PATH="$PATH" bash "$RUN_UNIT" "$SERVICE" . --no-settle 2>&1) ||
         vk_fail "the service without news failed: $out"
     grep -q "skipped" <<<"$out" || vk_fail "the service without news was not skipped: $out"
     printf 'First news of the new board\n' | as_account "$id:$id" "$board/varnok-post" || vk_fail "varnok-post as the account failed"
-    out=$(cd "$board" && as_account "$id:$id" env -i PATH="$PATH" bash "$VARNOKE_SOURCE_DIR/tools/run-import-unit.sh" "$SERVICE" . --no-settle 2>&1) ||
+    out=$(cd "$board" && as_account "$id:$id" env -i PATH="$PATH" bash "$RUN_UNIT" "$SERVICE" . --no-settle 2>&1) ||
         vk_fail "the service's commands failed: $out"
     grep -q "First news of the new board" "$board/NEWS.BBS" || vk_fail "the news did not reach NEWS.BBS"
     [ "$(stat -c %u "$board/NEWS.BBS")" = "$id" ] || vk_fail "NEWS.BBS is not the account's"
@@ -82,7 +91,7 @@ test_a_board_for_a_new_account_publishes_as_that_account() {
     [ -e "$board/HTTP/NEWSLTR.XML" ] && vk_fail "the feed was written without its address"
     printf 'Second news\n' | as_account "$id:$id" "$board/varnok-post" || vk_fail "the second post failed"
     out=$(cd "$board" && as_account "$id:$id" env -i PATH="$PATH" FEED_URL=https://news.invalid/bbs/ \
-              bash "$VARNOKE_SOURCE_DIR/tools/run-import-unit.sh" "$SERVICE" . --no-settle 2>&1) || vk_fail "the run with a feed failed: $out"
+              bash "$RUN_UNIT" "$SERVICE" . --no-settle 2>&1) || vk_fail "the run with a feed failed: $out"
     grep -qF '<id>https://news.invalid/bbs/</id>' "$board/HTTP/NEWSLTR.XML" || vk_fail "the feed does not carry its address"
 
     # Made once: a second setup is refused and changes nothing.

@@ -6,7 +6,6 @@
 # and $2 (the build directory).
 
 BINARY=$(realpath "${1:?usage: $0 <path-to-varnok> <build-dir>}")
-POST=$(realpath "${2:?usage: $0 <path-to-varnok> <build-dir>}/varnok-post")
 SOURCE_DIR=${VARNOKE_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 if [ "$(id -u)" != 0 ]; then
     echo "SKIP: needs root to take on other accounts"
@@ -14,6 +13,10 @@ if [ "$(id -u)" != 0 ]; then
 fi
 TMP=$(mktemp -d "/tmp/varnoke-$(basename "$0" .sh)-XXXXXX")
 chmod 755 "$TMP"
+# varnok-post where the other accounts can run it (a clone under /root is
+# closed to them).
+cp "$(realpath "${2:?usage: $0 <path-to-varnok> <build-dir>}/varnok-post")" "$TMP/varnok-post"
+POST=$TMP/varnok-post
 FAILED=0
 trap '[ "$FAILED" = 0 ] && rm -rf "$TMP" || echo "logs kept in $TMP" >&2' EXIT
 fail() {

@@ -35,6 +35,25 @@ test_viewer_pages_keys_and_terminal_back() {
     vk_pass "viewer: pages in order, board name, colours, PgDn, Home, q, terminal back"
 }
 
+test_viewer_shows_ansi_art() {
+    local board code
+    board=$(vk_new_board)
+    # Drawn with cursor moves, as an art editor saves it: the second line
+    # first, then back up to the first.
+    printf '\033[2J\033[3;10H\033[1;33;44mMOVED\033[0m\033[1;1HART\033[2BEND\r\n' >"$board/ART.ANS"
+    vk_open_window art "$board"
+    vk_run "$VIEWER ART.ANS; echo EXIT=\$?"
+    vk_wait_for "MOVED" || vk_fail "the ANSI file was not shown"
+    vk_screen | sed -n 1p | grep -q '^ART *$' || vk_fail "row 1 is not ART: $(vk_screen | sed -n 1p)"
+    vk_screen | sed -n 3p | grep -q '^   END   MOVED *$' || vk_fail "row 3 is not as drawn: $(vk_screen | sed -n 3p)"
+    vk_screen_colours | grep "MOVED" | grep -qE $'\e\\[[0-9;]*(93|1;33|33;1|38;5;227)[;m]' ||
+        vk_fail "MOVED is not bright yellow"
+    vk_keys q
+    code=$(vk_exit_code) || vk_fail "q did not end the viewer"
+    [ "$code" = 0 ] || vk_fail "exit code $code, want 0"
+    vk_pass "viewer: an ANSI file drawn with cursor moves shown as drawn"
+}
+
 test_linux_options() {
     local out
     out=$("$VK_BINARY" --help) || vk_fail "varnok --help did not exit 0"
@@ -50,4 +69,5 @@ test_linux_options() {
 }
 
 test_viewer_pages_keys_and_terminal_back
+test_viewer_shows_ansi_art
 test_linux_options

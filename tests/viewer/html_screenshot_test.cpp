@@ -175,3 +175,59 @@ TEST(HtmlScreenshotTest, ChromiumShowsTheExportWithTheViewersCharactersAndColour
 }
 
 }  // namespace
+
+namespace {
+
+// The export in a frame `width` pixels wide, measured by a script of the
+// frame's page: the width its content needs, the frame's own, the font's
+// size and a blinking element's animation, as "needed shown font animation".
+std::string measured_in_frame(TempBoard& board, int width, bool reduced_motion) {
+    board.write("probe.html",
+                "<!DOCTYPE html><html><body style=\"margin:0\"><iframe id=\"f\" src=\"news.html\" style=\"width:" +
+                    std::to_string(width) +
+                    "px;height:600px;border:0\"></iframe><script>f.onload=()=>{const d=f.contentDocument,"
+                    "w=f.contentWindow;document.body.setAttribute('data-result',[d.documentElement.scrollWidth,"
+                    "w.innerWidth,w.getComputedStyle(d.querySelector('pre.page')).fontSize,w.getComputedStyle("
+                    "d.querySelector('i-f')).animationName].join(' '))}</script></body></html>");
+    std::string sandbox = geteuid() == 0 ? " --no-sandbox" : "";
+    std::string dom = output_of("chromium --headless --disable-gpu --no-first-run --disable-background-networking "
+                                "--disable-component-update --disable-sync --hide-scrollbars "
+                                "--allow-file-access-from-files --window-size=900,700 --user-data-dir=" +
+                                board.path("profile") + sandbox +
+                                (reduced_motion ? " --force-prefers-reduced-motion" : "") + " --dump-dom file://" +
+                                board.path("probe.html") + " 2>/dev/null");
+    size_t at = dom.find("data-result=\"");
+    if (at == std::string::npos) return "no result: " + dom.substr(0, 400);
+    at += 13;
+    return dom.substr(at, dom.find('"', at) - at);
+}
+
+TEST(HtmlScreenshotTest, APhoneShowsTheWholeRowAndBlinkingStopsForLessMotion) {
+    if (!succeeds("command -v chromium"))
+        GTEST_SKIP() << "chromium is not installed (apt-get install chromium): the narrow screen is not measured";
+    TempBoard board;
+    // A full 80-column row, and blinking white on black.
+    board.write("W.BBS", "@CLS@@8F@blink@07@" + std::string(75, 'X') + "\r\n@N@@PAUSE@\r\n");
+    VirtualClock clock;
+    RecordingSpeaker speaker(clock);
+    ASSERT_EQ(run_view_program({"varnok-view", "--html", board.path("news.html"), board.path("W.BBS")},
+                               [] { return static_cast<Terminal*>(nullptr); }, clock, speaker)
+                  .exit_code,
+              0);
+    EXPECT_NE(board.read("news.html").find("<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">"),
+              std::string::npos);
+    struct Case {
+        int width;
+        bool reduced_motion;
+        const char* expected;   // needed shown font animation
+    } cases[] = {
+        {390, false, "390 390 7.644px blink"},   // a phone: no sideways scroll
+        {390, true, "390 390 7.644px none"},
+        {840, false, "840 840 16px blink"},      // a wide screen: the font as it always was
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(measured_in_frame(board, c.width, c.reduced_motion), c.expected)
+            << c.width << " px, reduced motion " << c.reduced_motion;
+}
+
+}  // namespace

@@ -14,7 +14,7 @@
 #include "support/headless_run.h"
 #include "support/viewer_run.h"
 #include "display/page_summary.h"
-#include "exports/png_export.h"
+#include "picture/png_export.h"
 #include "viewer/view_program.h"
 
 namespace {

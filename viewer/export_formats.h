@@ -15,7 +15,7 @@ struct ExportFormat {
     MakeExport make;
     unsigned accepts = 0;      // export_option flags that go with it
     unsigned needs = 0;        // export_option flags it cannot do without
-    std::string_view package;  // a package's name ("synchronet"), empty for a format
+    std::string_view package = {};  // a package's name ("synchronet"), empty for a format
     // A line for the user when OUT's name says something else than what is
     // written into it (a package that tells formats by name); empty when not.
     std::string (*name_note)(std::string_view out, const ExportOptions& options) = nullptr;

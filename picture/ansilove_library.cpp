@@ -1,4 +1,4 @@
-#include "exports/ansilove_library.h"
+#include "picture/ansilove_library.h"
 
 #include <dlfcn.h>
 

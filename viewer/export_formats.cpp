@@ -1,4 +1,4 @@
-#include "exports/export_formats.h"
+#include "viewer/export_formats.h"
 
 #include <cctype>
 
@@ -9,7 +9,7 @@
 #include "exports/gopher_export.h"
 #include "exports/html_export.h"
 #include "exports/json_export.h"
-#include "exports/png_export.h"
+#include "picture/png_export.h"
 #include "exports/text_export.h"
 
 namespace {
@@ -17,7 +17,7 @@ namespace {
 using namespace export_option;
 
 // One line a format. Options: which of --utf8, --ice, --sauce/--no-sauce,
-// --font9, --url, --pages go with it.
+// --font9, --url, --pages, --self, --lang go with it.
 constexpr ExportFormat kFormats[] = {
     {"--html", "one standalone web page", make_html_export, 0, 0},
     {"--ansi", "CP437 text with ANSI colours and a SAUCE record (--utf8: UTF-8 for terminals)", make_ansi_export,
@@ -26,7 +26,8 @@ constexpr ExportFormat kFormats[] = {
     {"--ctrl-a", "Synchronet Ctrl-A codes (as --for synchronet; --ice)", make_ctrl_a_export, ice, 0},
     {"--pipe", "pipe colour codes |00-|31 with |CL and |PA (as --for mystic)", make_pipe_export, 0, 0},
     {"--text", "plain UTF-8 text, pages separated by a form feed line", make_text_export, 0, 0},
-    {"--atom", "an Atom feed, one entry a page (--url URL; --pages N, 20)", make_atom_export, url | pages, url},
+    {"--atom", "an Atom feed, one entry a page (--url URL; --pages N, 20; --self URL; --lang TAG)", make_atom_export,
+     url | pages | self | lang, url},
     {"--gemini", "a Gemini page, one section a page (--url URL; --pages N)", make_gemini_export,
      url | pages, url},
     {"--gopher", "a gophermap, one section a page, as info lines (--pages N)",

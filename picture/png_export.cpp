@@ -1,4 +1,4 @@
-#include "exports/png_export.h"
+#include "picture/png_export.h"
 
 #include <sys/mman.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "exports/ansilove_library.h"
+#include "picture/ansilove_library.h"
 
 namespace {
 

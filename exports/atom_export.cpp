@@ -18,6 +18,7 @@
 #include "exports/page_text.h"
 #include "exports/text_export.h"
 #include "exports/xml_text.h"
+#include "kit/markup_text.h"
 #include "kit/outside_text.h"
 
 #ifndef VARNOKE_VERSION
@@ -145,10 +146,10 @@ class AtomExport final : public ExportSink {
 public:
     AtomExport(const ExportContext& context, ExportOutput& out)
         : out_(out),
-          board_(xml_escaped(cp437_text_utf8(context.board_name ? *context.board_name
+          board_(markup_escaped(cp437_text_utf8(context.board_name ? *context.board_name
                                                                 : outside_text_to_cp437(context.title)))),
-          url_(xml_escaped(context.options.url.value_or(""))),
-          self_(xml_escaped(context.options.self.value_or(""))),
+          url_(markup_escaped(context.options.url.value_or(""))),
+          self_(markup_escaped(context.options.self.value_or(""))),
           lang_(context.options.lang.value_or(kFeedLanguage)),
           pages_(context.options.pages.value_or(kFeedPages)),
           file_time_(context.file_time ? static_cast<std::time_t>(*context.file_time) : std::time(nullptr)) {}
@@ -275,7 +276,7 @@ private:
     // between the characters that need it are copied whole.
     void write_escaped(std::string_view text) {
         if (holding_) {
-            held_.write(xml_escaped(text));
+            held_.write(markup_escaped(text));
             return;
         }
         for (size_t at = 0; at < text.size();) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kit/cp437.h"
+#include "kit/markup_text.h"
 #include "kit/pc_colours.h"
 #include "exports/export_rows.h"
 
@@ -48,20 +49,6 @@ constexpr ByteSet kNotAsTheyAre = ByteSet::outside(0x20, 0x7E, "<>&");
 std::string run_name(int attr) {
     static constexpr char kHexDigits[] = "0123456789abcdef";
     return {static_cast<char>('a' + (attr >> 4)), '-', kHexDigits[foreground_of(static_cast<uint8_t>(attr))]};
-}
-
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '&': out += "&amp;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-    return out;
 }
 
 // A rule for the elements of every attribute that `has` says yes to.
@@ -123,7 +110,7 @@ public:
     }
 
     void begin() override {
-        std::string t = escaped(title_);
+        std::string t = markup_escaped(title_);
         std::string head(std::snprintf(nullptr, 0, kHead, t.c_str()), '\0');
         std::snprintf(head.data(), head.size() + 1, kHead, t.c_str());
         head += colour_rules();

@@ -6,6 +6,7 @@
 #include "dosfs/file_error.h"
 #include "dosfs/replace_file.h"
 #include "kit/cp437.h"
+#include "kit/markup_text.h"
 #include "news/checked_output.h"
 #include "news/import_text.h"
 #include "news/news_text.h"
@@ -59,13 +60,7 @@ std::string on_page(std::string_view text, bool as_html) {
         } else if (as_html) {
             out += c;
         } else {
-            switch (c) {
-                case '<': out += "&lt;"; break;
-                case '>': out += "&gt;"; break;
-                case '&': out += "&amp;"; break;
-                case '"': out += "&quot;"; break;
-                default: out += c;
-            }
+            append_markup_escaped(out, c);
         }
     }
     return out;

@@ -11,20 +11,12 @@ if [ "$(id -u)" != 0 ]; then
     echo "SKIP: needs root to take on other accounts"
     exit 0
 fi
-TMP=$(mktemp -d "/tmp/varnoke-$(basename "$0" .sh)-XXXXXX")
+source "$(dirname "${BASH_SOURCE[0]}")/scratch.sh"
 chmod 755 "$TMP"
 # varnok-post where the other accounts can run it (a clone under /root is
 # closed to them).
 cp "$(realpath "${2:?usage: $0 <path-to-varnok> <build-dir>}/varnok-post")" "$TMP/varnok-post"
 POST=$TMP/varnok-post
-FAILED=0
-trap '[ "$FAILED" = 0 ] && rm -rf "$TMP" || echo "logs kept in $TMP" >&2' EXIT
-fail() {
-    FAILED=1
-    echo "FAIL: $*" >&2
-    exit 1
-}
-pass() { echo "PASS: $*"; }
 
 # The accounts, by number only.
 SYSOP=4101 WEB=4102 GROUP=4103 OTHER=4104 READER=4105
@@ -43,9 +35,7 @@ as() {
 IMPORT='DISP/IMPORT.$$$'
 NEWS_LINE="Shared board news"
 OLD=$'@CLS@ \r\n@0F@ the old page\r\n@N@@PAUSE@ \r\n'
-SHIM=$TMP/fault_shim.so
-${CXX:-c++} -shared -fPIC -O1 -o "$SHIM" "$SOURCE_DIR/tests/fixtures/news/fault_shim.cpp" -ldl ||
-    fail "cannot build the fault shim"
+build_fault_shim
 
 # A fresh board owned by the sysop; prints its directory.
 new_board() {

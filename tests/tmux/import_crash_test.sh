@@ -9,18 +9,10 @@
 
 set -u
 BINARY=$(realpath "${1:?usage: $0 <path-to-varnok> <build-dir>}")
-TMP=$(mktemp -d /tmp/varnoke-crash-XXXXXX)
-FAILED=0
-trap '[ "$FAILED" = 0 ] && rm -rf "$TMP" || echo "logs kept in $TMP" >&2' EXIT
+source "$(dirname "$0")/scratch.sh"
 ATTEMPTS=${VK_CRASH_ATTEMPTS:-24}
 MEGABYTES=${VK_CRASH_MEGABYTES:-80}
 JOBS=${VK_CRASH_JOBS:-4}
-
-fail() {
-    FAILED=1
-    echo "FAIL: $*" >&2
-    exit 1
-}
 
 now() { date +%s.%N; }
 

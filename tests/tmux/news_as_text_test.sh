@@ -11,16 +11,7 @@ BINARY=$(realpath "${1:?usage: $0 <path-to-varnok> <build-dir>}")
 BUILD_DIR=$(realpath "${2:?usage: $0 <path-to-varnok> <build-dir>}")
 POST=$BUILD_DIR/varnok-post
 VIEW=$BUILD_DIR/varnok-view
-TMP=$(mktemp -d /tmp/varnoke-text-XXXXXX)
-FAILED=0
-trap '[ "$FAILED" = 0 ] && rm -rf "$TMP" || echo "logs kept in $TMP" >&2' EXIT
-
-fail() {
-    FAILED=1
-    echo "FAIL: $*" >&2
-    exit 1
-}
-pass() { echo "PASS: $*"; }
+source "$(dirname "$0")/scratch.sh"
 
 # A board whose page limit is $1, its programs linked in.
 new_board() {

@@ -11,19 +11,9 @@
 set -u
 POST=$(realpath "${2:?usage: $0 <path-to-varnok> <build-dir>}/varnok-post")
 SOURCE_DIR=${VARNOKE_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
-TMP=$(mktemp -d /tmp/varnoke-post-whole-XXXXXX)
-FAILED=0
-trap '[ "$FAILED" = 0 ] && rm -rf "$TMP" || echo "logs kept in $TMP" >&2' EXIT
-fail() {
-    FAILED=1
-    echo "FAIL: $*" >&2
-    exit 1
-}
-pass() { echo "PASS: $*"; }
+source "$(dirname "$0")/scratch.sh"
 
-SHIM=$TMP/fault_shim.so
-${CXX:-c++} -shared -fPIC -O1 -o "$SHIM" "$SOURCE_DIR/tests/fixtures/news/fault_shim.cpp" -ldl ||
-    fail "cannot build the fault shim"
+build_fault_shim
 
 IMPORT='DISP/IMPORT.$$$'
 BOARD=$TMP/board

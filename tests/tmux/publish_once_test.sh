@@ -9,20 +9,10 @@
 set -u
 BINARY=$(realpath "${1:?usage: $0 <path-to-varnok> <build-dir>}")
 SOURCE_DIR=${VARNOKE_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
-TMP=$(mktemp -d /tmp/varnoke-once-XXXXXX)
-FAILED=0
-trap '[ "$FAILED" = 0 ] && rm -rf "$TMP" || echo "logs kept in $TMP" >&2' EXIT
+source "$(dirname "$0")/scratch.sh"
 JOBS=${VK_ONCE_JOBS:-8}
 
-fail() {
-    FAILED=1
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-SHIM=$TMP/fault_shim.so
-${CXX:-c++} -shared -fPIC -O1 -o "$SHIM" "$SOURCE_DIR/tests/fixtures/news/fault_shim.cpp" -ldl ||
-    fail "cannot build the fault shim"
+build_fault_shim
 
 NEWS_LINE="News that must be published once"
 printf '@CLS@ \r\n@0F@ the old page\r\n@N@@PAUSE@ \r\n@CLS@ \r\n@0B@ older\r\n@N@@PAUSE@ \r\n' >"$TMP/old.bbs"

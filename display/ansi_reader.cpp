@@ -16,12 +16,12 @@
 #include "display/dialect_reader.h"
 #include "display/utf8_glyphs.h"
 #include "display/display_scanner.h"
+#include "kit/pc_colours.h"
 
 namespace {
 
 constexpr int kRows = kScreenRows;
 constexpr uint8_t kCtrlZ = 0x1A;
-constexpr int kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr Cell kBlank{' ', 0x07};
 constexpr size_t kMostParams = 16;
 
@@ -203,12 +203,12 @@ private:
             else if (p == 22) bold_ = false;
             else if (p == 25) blink_ = false;
             else if (p == 27) reverse_ = false;
-            else if (p >= 30 && p <= 37) fg_ = kAnsiToPc[p - 30];
+            else if (p >= 30 && p <= 37) fg_ = kAnsiColourOrder[p - 30];
             else if (p == 39) fg_ = 7;
-            else if (p >= 40 && p <= 47) bg_ = kAnsiToPc[p - 40];
+            else if (p >= 40 && p <= 47) bg_ = kAnsiColourOrder[p - 40];
             else if (p == 49) bg_ = 0;
-            else if (p >= 90 && p <= 97) fg_ = kAnsiToPc[p - 90], bold_ = true;
-            else if (p >= 100 && p <= 107) bg_ = kAnsiToPc[p - 100], blink_ = true;
+            else if (p >= 90 && p <= 97) fg_ = kAnsiColourOrder[p - 90], bold_ = true;
+            else if (p >= 100 && p <= 107) bg_ = kAnsiColourOrder[p - 100], blink_ = true;
         }
     }
 

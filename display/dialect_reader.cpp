@@ -3,6 +3,7 @@
 #include <array>
 
 #include "display/utf8_glyphs.h"
+#include "kit/pc_colours.h"
 
 namespace {
 
@@ -124,14 +125,13 @@ protected:
         // Synchronet's colour letters and background digits in ANSI's order
         // (red 1, blue 4), as PC colours (blue 1, red 4).
         static constexpr std::string_view kLetters = "KBGCRMYW";
-        static constexpr int kPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
         uint8_t a = out_.attr();
         const char c = s[1];
         const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
         if (size_t f = kLetters.find(upper); f != std::string_view::npos && upper != 0) {
             a = static_cast<uint8_t>((a & 0xF8) | f);
         } else if (c >= '0' && c <= '7') {
-            a = static_cast<uint8_t>((a & 0x8F) | kPc[c - '0'] << 4);
+            a = static_cast<uint8_t>((a & 0x8F) | kAnsiColourOrder[c - '0'] << 4);
         } else if (upper == 'H') {
             a |= 0x08;
         } else if (upper == 'I' || upper == 'E') {

@@ -66,7 +66,7 @@ bool DisplayInput::open(const std::string& path, std::optional<DisplayDialect> f
         if (dialect_ == DisplayDialect::board) return true;
         struct stat st;
         if (fstat(STDIN_FILENO, &st) == 0) {
-            identity_ = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+            identity_ = identity_of(st);
             if (S_ISREG(st.st_mode)) modified_ = static_cast<int64_t>(st.st_mtime);
             known_ = true;
         }
@@ -90,7 +90,7 @@ bool DisplayInput::open(const std::string& path, std::optional<DisplayDialect> f
         dialect_ = from.value_or(detect_dialect(head, sauce ? std::optional<int>(sauce->type) : std::nullopt));
         ice_ = sauce && sauce->ice;
         if (dialect_ != DisplayDialect::board) {
-            identity_ = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+            identity_ = identity_of(st);
             modified_ = static_cast<int64_t>(st.st_mtime);
             known_ = true;
             head_of_file_ = std::move(head);

@@ -127,7 +127,7 @@ bool DisplayScanner::open(const std::string& path, std::string& error) {
     fd_ = fd;
     seekable_ = S_ISREG(st.st_mode) && lseek(fd, 0, SEEK_CUR) == 0;
     size_ = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
-    identity_ = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+    identity_ = identity_of(st);
     if (S_ISREG(st.st_mode)) modified_ = static_cast<int64_t>(st.st_mtime);
     else modified_.reset();
     p_ = end_ = origin_ = buf_.data();

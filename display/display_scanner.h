@@ -72,8 +72,6 @@ public:
     void set_board_name(std::optional<std::string> name) { board_name_ = std::move(name); }
 
     FileIdentity identity() const { return identity_; }
-    // A regular file: a scan can go back to a point already passed.
-    bool seekable() const { return seekable_; }
     std::optional<int64_t> modification_time() const { return modified_; }
 
     // Scans from `from` (a page start, a "@CLS@" point or a row start) to

@@ -12,11 +12,11 @@ namespace {
 
 constexpr int kMaxLinks = 40;   // as the kernel: more is a loop
 
-FileIdentity from(const struct stat& st) {
+}  // namespace
+
+FileIdentity identity_of(const struct stat& st) {
     return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
 }
-
-}  // namespace
 
 std::string final_target(const std::string& path) {
     std::string target = resolve_dos_path(path);
@@ -32,12 +32,12 @@ std::string final_target(const std::string& path) {
 
 FileIdentity identity_of(int fd) {
     struct stat st;
-    return fd >= 0 && fstat(fd, &st) == 0 ? from(st) : FileIdentity{};
+    return fd >= 0 && fstat(fd, &st) == 0 ? identity_of(st) : FileIdentity{};
 }
 
 FileIdentity identity_of(const std::string& path) {
     struct stat st;
-    return stat(path.c_str(), &st) == 0 ? from(st) : FileIdentity{};
+    return stat(path.c_str(), &st) == 0 ? identity_of(st) : FileIdentity{};
 }
 
 bool names_same_file(const std::string& a, const std::string& b) {

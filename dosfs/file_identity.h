@@ -2,6 +2,8 @@
 // run can tell its own file from another one put under the same name.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 
 struct FileIdentity {
@@ -10,6 +12,8 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
+// The file that `st` describes.
+FileIdentity identity_of(const struct stat& st);
 // The file open on `fd`; unknown when fstat fails.
 FileIdentity identity_of(int fd);
 // The file `path` names, symbolic links followed; unknown when there is none.

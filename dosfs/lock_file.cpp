@@ -11,6 +11,7 @@
 
 #include "dosfs/dos_path.h"
 #include "dosfs/file_error.h"
+#include "dosfs/new_file_access.h"
 
 namespace {
 
@@ -18,8 +19,7 @@ namespace {
 void set_access(int fd, const struct stat& file, const std::string& path) {
     struct stat dir;
     if (stat(directory_of(path).c_str(), &dir) != 0) return;
-    // A directory anyone may write (/tmp) says nothing of its group.
-    const mode_t mode = (dir.st_mode & S_IWGRP) && !(dir.st_mode & S_IWOTH) ? 0660 : 0600;
+    const mode_t mode = group_shares_directory(dir) ? 0660 : 0600;
     if (geteuid() == 0) {
         if ((file.st_uid != dir.st_uid || file.st_gid != dir.st_gid) && fchown(fd, dir.st_uid, dir.st_gid) != 0)
             return;

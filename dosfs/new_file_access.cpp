@@ -15,12 +15,13 @@ mode_t umask_mode() {
 
 }  // namespace
 
+bool group_shares_directory(const struct stat& dir) { return (dir.st_mode & S_IWGRP) && !(dir.st_mode & S_IWOTH); }
+
 bool give_new_file_access(int fd, int dir_fd) {
     struct stat dir, file;
     mode_t mode = umask_mode();
     if (fstat(dir_fd, &dir) != 0 || fstat(fd, &file) != 0) return fchmod(fd, mode) == 0;
-    // A directory anyone may write (/tmp) says nothing of its group.
-    bool group_board = (dir.st_mode & S_IWGRP) && !(dir.st_mode & S_IWOTH);
+    bool group_board = group_shares_directory(dir);
     if (geteuid() == 0 && dir.st_uid != 0) {
         if (fchown(fd, dir.st_uid, dir.st_gid) != 0) errno = 0;
     } else if (group_board && file.st_gid != dir.st_gid) {

@@ -11,6 +11,13 @@
 //     cannot write (a directory of root's keeps root's file root's).
 #pragma once
 
+#include <sys/stat.h>
+
+// True for a directory that its group may write and not everyone: its
+// group shares the board (a directory anyone may write, /tmp, says nothing
+// of its group).
+bool group_shares_directory(const struct stat& dir);
+
 // Gives the new file open on `fd`, created in the directory open on
 // `dir_fd`, what the header says. False, with errno set, when its mode
 // cannot be set; an owner or group that cannot be given is no failure.

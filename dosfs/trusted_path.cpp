@@ -70,7 +70,7 @@ TrustedTarget& TrustedTarget::operator=(TrustedTarget&& other) noexcept {
 FileIdentity TrustedTarget::identity() const {
     struct stat st;
     if (dir_fd_ < 0 || fstatat(dir_fd_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {};
-    return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+    return identity_of(st);
 }
 
 FileIdentity TrustedTarget::directory_identity() const { return identity_of(dir_fd_); }

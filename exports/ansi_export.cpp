@@ -11,8 +11,6 @@
 
 namespace {
 
-// PC colour numbers (blue is 1, red 4) to ANSI's (red is 1, blue 4).
-constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 constexpr std::string_view kReset = "\x1b[0m";
 constexpr size_t kSgrMost = 24;      // "\x1b[0;5;1;37;47m" and the UTF-8 forms fit
@@ -41,11 +39,11 @@ std::string sgr_for(uint8_t attr, AnsiCharset charset, bool ice) {
     if (blinks(attr) && !bright_background) s += ";5";
     if (charset == AnsiCharset::cp437) {
         if (fg & 8) s += ";1";
-        s += ";" + std::to_string(30 + kAnsiColour[fg & 7]);
+        s += ";" + std::to_string(30 + kAnsiColourOrder[fg & 7]);
     } else {
-        s += ";" + std::to_string((fg & 8 ? 90 : 30) + kAnsiColour[fg & 7]);
+        s += ";" + std::to_string((fg & 8 ? 90 : 30) + kAnsiColourOrder[fg & 7]);
     }
-    s += ";" + std::to_string((bright_background ? 100 : 40) + kAnsiColour[bg]) + "m";
+    s += ";" + std::to_string((bright_background ? 100 : 40) + kAnsiColourOrder[bg]) + "m";
     return s;
 }
 

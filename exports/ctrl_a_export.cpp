@@ -20,23 +20,22 @@
 // "|" of the text is followed by the codes of the attribute in force, which
 // change nothing and leave no code to read.
 #include "exports/dialect_export.h"
+#include "kit/pc_colours.h"
 
 #include <array>
 
 namespace {
 
-// PC colour numbers (blue 1, red 4) to ANSI's (red 1, blue 4).
-constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr char kForeground[] = "KRGYBMCW";
 
 std::string ctrl_a_codes(uint8_t to, bool ice) {
     std::string codes = "\x01N";
     codes += '\x01';
-    codes += kForeground[kAnsiColour[to & 7]];
+    codes += kForeground[kAnsiColourOrder[to & 7]];
     if (to & 0x08) codes += "\x01H";
     if (to & 0x70) {
         codes += '\x01';
-        codes += static_cast<char>('0' + kAnsiColour[to >> 4 & 7]);
+        codes += static_cast<char>('0' + kAnsiColourOrder[to >> 4 & 7]);
     }
     if (to & 0x80) codes += ice ? "\x01" "E" : "\x01" "I";
     return codes;

@@ -16,9 +16,9 @@ bool read_small_file(const std::string& path, size_t limit, std::string& out) {
         return false;
     }
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        int error = errno;
-        if (!S_ISREG(st.st_mode)) error = file_error::not_regular_file;
+    const bool stat_ok = fstat(fd, &st) == 0;
+    if (!stat_ok || !S_ISREG(st.st_mode)) {
+        const int error = stat_ok ? file_error::not_regular_file : errno;
         close(fd);
         errno = error;
         return false;

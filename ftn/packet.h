@@ -3,6 +3,7 @@
 // is 16 bits, least significant byte first.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -11,6 +12,11 @@
 #include <vector>
 
 #include "ftn/ftn_address.h"
+
+// The largest packet read whole, or added to in an outbound: a tosser cuts
+// its packets at a size the sysop sets, a few megabytes at most, so a file
+// past this is no packet.
+inline constexpr size_t kLongestPacket = 64u << 20;
 
 inline constexpr size_t kPacketHeaderSize = 58;
 // The longest names and subject of a packed message, their zero byte left out.

@@ -15,9 +15,6 @@
 
 namespace {
 
-// A packet waiting in an outbound is a few megabytes at most (tossers cut
-// them at a size the sysop sets); more than this is no packet to add to.
-constexpr size_t kLongestWaitingPacket = 64u << 20;
 constexpr int kNameTries = 16;
 
 std::string hex(unsigned value, int digits) {
@@ -99,7 +96,7 @@ std::string add_to_outbound(const std::string& dir, const FtnAddress& uplink, co
     const std::string path = base + bso_packet_name(uplink);
     std::string bytes;
     bool done = false;
-    if (read_small_file(path, kLongestWaitingPacket, bytes)) {
+    if (read_small_file(path, kLongestPacket, bytes)) {
         PacketReading waiting = read_packet(bytes);
         if (waiting.fault) {
             error = path + ": offset " + std::to_string(waiting.fault_offset) + ": " + *waiting.fault +

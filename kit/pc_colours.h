@@ -14,3 +14,8 @@ inline constexpr std::array<uint32_t, 16> kVgaPalette = {
 inline constexpr int foreground_of(uint8_t attr) { return attr & 0x0F; }
 inline constexpr int background_of(uint8_t attr) { return attr >> 4 & 0x07; }
 inline constexpr bool blinks(uint8_t attr) { return (attr & 0x80) != 0; }
+
+// The PC's colour number (blue 1, red 4) as an ANSI colour number (red 1,
+// blue 4), and back: the order swaps red and blue, so the table is its own
+// inverse.
+inline constexpr std::array<int, 8> kAnsiColourOrder = {0, 4, 2, 6, 1, 5, 3, 7};

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "display/display_codes.h"
+
 namespace {
 
 constexpr size_t kTabWidth = 8;
@@ -13,9 +15,8 @@ constexpr std::string_view kFrameTextColour = "@70@";
 constexpr size_t kLongestCodeWord = 32;
 
 bool is_colour_code(std::string_view text, size_t at) {
-    return text.size() - at >= kCodeLength && text[at] == '@' && text[at + 3] == '@' &&
-           std::isxdigit(static_cast<unsigned char>(text[at + 1])) &&
-           std::isxdigit(static_cast<unsigned char>(text[at + 2]));
+    return text.size() - at >= kCodeLength &&
+           display_code::colour_at(reinterpret_cast<const uint8_t*>(text.data() + at)) >= 0;
 }
 
 // ASCII letters and digits, "." and "_", whatever the locale.

@@ -17,9 +17,6 @@
 
 namespace {
 
-// A tosser cuts its packets at a size the sysop sets, a few hundred
-// kilobytes by default; a file past this is no packet to read.
-constexpr size_t kLongestPacket = 64u << 20;
 // The longest run of letters between two "@" that could be a display code.
 constexpr size_t kLongestCode = 40;
 

@@ -6,13 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+#include "kit/ending_signals.h"
 
-struct EndingSignal {
-    int number;
-    const char* name;
-};
-constexpr EndingSignal kSignals[] = {{SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}, {SIGQUIT, "SIGQUIT"}, {SIGTERM, "SIGTERM"}};
+namespace {
 
 constexpr size_t kPathSize = 4200;   // a path of up to 4095 bytes
 
@@ -22,13 +18,6 @@ volatile sig_atomic_t g_has_scratch = 0;
 volatile sig_atomic_t g_posted = 0;
 bool g_armed = false;
 
-sigset_t ending_signals() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (const EndingSignal& s : kSignals) sigaddset(&set, s.number);
-    return set;
-}
-
 void say(const char* text) {
     ssize_t ignored = write(STDERR_FILENO, text, std::strlen(text));
     (void)ignored;
@@ -37,10 +26,7 @@ void say(const char* text) {
 void report_and_end(int number) {
     if (g_has_scratch) unlink(g_scratch);
     say("varnok-post: ended by ");
-    const char* name = "a signal";
-    for (const EndingSignal& s : kSignals)
-        if (s.number == number) name = s.name;
-    say(name);
+    say(ending_signal_name(number));
     say(g_posted ? "; the news was posted\n" : "; nothing was posted\n");
     // The signal, blocked while this handler runs, then ends the process.
     signal(number, SIG_DFL);
@@ -56,14 +42,7 @@ void report_and_end(int number) {
 void arm_post_signals() {
     if (g_armed) return;
     g_armed = true;
-    struct sigaction action {};
-    action.sa_handler = report_and_end;
-    action.sa_mask = ending_signals();   // one line, however many come
-    for (const EndingSignal& s : kSignals) {
-        struct sigaction current {};
-        sigaction(s.number, nullptr, &current);
-        if (current.sa_handler != SIG_IGN) sigaction(s.number, &action, nullptr);
-    }
+    arm_ending_signals(report_and_end);
 }
 
 void set_post_scratch_file(const std::string& path) {
@@ -74,12 +53,12 @@ void set_post_scratch_file(const std::string& path) {
 }
 
 PostSignalsHeld::PostSignalsHeld() {
-    const sigset_t set = ending_signals();
+    const sigset_t set = ending_signal_set();
     sigprocmask(SIG_BLOCK, &set, nullptr);
 }
 
 PostSignalsHeld::~PostSignalsHeld() {
-    const sigset_t set = ending_signals();
+    const sigset_t set = ending_signal_set();
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "dosfs/dos_path.h"
+#include "dosfs/new_file_access.h"
 #include "dosfs/temporary_name.h"
 #include "kit/window.h"
 #include "run/process_start.h"
@@ -157,8 +158,7 @@ std::string distrust_of(const LockFile& lock, const std::string& home_directory)
     if (st.st_mode & S_IWOTH) return "any account could write the lock file";
     struct stat dir;
     const bool group_may_write_board = stat(home_or_current(home_directory).c_str(), &dir) == 0 &&
-                                       (dir.st_mode & S_IWGRP) && !(dir.st_mode & S_IWOTH) &&
-                                       dir.st_gid == st.st_gid;
+                                       group_shares_directory(dir) && dir.st_gid == st.st_gid;
     if ((st.st_mode & S_IWGRP) && !group_may_write_board)
         return "the lock file's group could write it, but may not write the board";
     const bool of_board_group = (st.st_mode & S_IWGRP) && group_may_write_board;
@@ -189,8 +189,7 @@ long long changed_ns(const struct stat& st) {
 bool same_file(const NamedFile& f) {
     struct stat st;
     if (lstat(f.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    if (f.identity.known() && !(FileIdentity{static_cast<unsigned long long>(st.st_dev),
-                                             static_cast<unsigned long long>(st.st_ino)} == f.identity))
+    if (f.identity.known() && !(identity_of(st) == f.identity))
         return false;
     if (f.writers_only && st.st_uid != f.writer && st.st_uid != geteuid()) return false;
     if (f.changed >= 0 && f.changed != changed_ns(st)) return false;
@@ -245,7 +244,7 @@ FileIdentity trusted_directory_of(const RunPaths& paths, const std::string& path
     struct stat st;
     if (path.empty() || !resolve_trusted(path, board_link_trust(paths), target) || fstat(target.dir_fd(), &st) != 0)
         return {};
-    return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+    return identity_of(st);
 }
 
 // What a run that was killed left in the record, done now: its temporary
@@ -371,7 +370,7 @@ void record_publishing(const RunPaths& paths, const TrustedTarget& newsletter, c
         std::string real = full_path(path);
         struct stat st;
         if (lstat(real.c_str(), &st) != 0) continue;
-        FileIdentity id{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+        const FileIdentity id = identity_of(st);
         run.lock_records.push_back(record_of("remove", id, static_cast<long long>(st.st_size), changed_ns(st), real));
     }
     write_record(true);

@@ -8,13 +8,9 @@
 #include <cstring>
 #include <iterator>
 
-namespace {
+#include "kit/ending_signals.h"
 
-struct EndingSignal {
-    int number;
-    const char* name;
-};
-constexpr EndingSignal kSignals[] = {{SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}, {SIGQUIT, "SIGQUIT"}, {SIGTERM, "SIGTERM"}};
+namespace {
 
 constexpr size_t kTextSize = 4200;   // a path of up to 4095 bytes and the words
 
@@ -31,12 +27,6 @@ void append(char* line, size_t& length, const char* text) {
     length += n;
 }
 
-const char* signal_name(int number) {
-    for (const EndingSignal& s : kSignals)
-        if (s.number == number) return s.name;
-    return "a signal";
-}
-
 bool exists(const char* path) {
     struct stat st;
     return path[0] && stat(path, &st) == 0;
@@ -46,7 +36,7 @@ void report_and_end(int number) {
     static char line[kTextSize * 2];
     size_t length = 0;
     append(line, length, "varnok: ended by ");
-    append(line, length, signal_name(number));
+    append(line, length, ending_signal_name(number));
     switch (static_cast<NewsState>(g_state)) {
         case NewsState::untouched: append(line, length, "; nothing was changed"); break;
         case NewsState::pending: {
@@ -87,15 +77,7 @@ void set_text(char* text, const std::string& value) {
 void arm_signal_report() {
     if (g_armed) return;
     g_armed = true;
-    struct sigaction action {};
-    action.sa_handler = report_and_end;
-    sigemptyset(&action.sa_mask);
-    for (const EndingSignal& s : kSignals) sigaddset(&action.sa_mask, s.number);   // one line, however many come
-    for (const EndingSignal& s : kSignals) {
-        struct sigaction current {};
-        sigaction(s.number, nullptr, &current);
-        if (current.sa_handler != SIG_IGN) sigaction(s.number, &action, nullptr);
-    }
+    arm_ending_signals(report_and_end);
 }
 
 void set_news_state(NewsState state, const std::string& import_file, const std::string& moving_to) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <ctime>
 #include <optional>
@@ -65,13 +64,6 @@ struct Ended {
 };
 [[noreturn]] void end(int code, const std::string& line) { throw Ended{code, line}; }
 [[noreturn]] void usage(const std::string& line) { end(view_exit::bad_usage, line); }
-
-std::optional<uint64_t> count_of(const std::string& text) {
-    uint64_t value = 0;
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || p != text.data() + text.size() || value == 0) return std::nullopt;
-    return value;
-}
 
 bool valid_area(const std::string& tag) {
     return !tag.empty() && tag.size() <= kAreaMost &&

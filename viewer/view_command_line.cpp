@@ -3,7 +3,6 @@
 #include <charconv>
 #include <span>
 
-#include "kit/outside_text.h"
 #include "exports/atom_export.h"
 #include "viewer/export_formats.h"
 #include "exports/gemini_export.h"
@@ -27,15 +26,14 @@ const char* name_of(unsigned flag) {
     return "?";
 }
 
-// A count of at least 1, in decimal.
+}  // namespace
+
 std::optional<uint64_t> count_of(const std::string& text) {
     uint64_t value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || value == 0) return std::nullopt;
     return value;
 }
-
-}  // namespace
 
 std::string view_usage() {
     std::string text =
@@ -132,8 +130,7 @@ std::optional<ViewCommand> parse_view_command(const std::vector<std::string>& ar
         } else if (a == "--board") {
             std::string name;
             if (!value_of(i, a, name)) return std::nullopt;
-            // Typed in a UTF-8 terminal as a rule: text from outside.
-            command.board_name = outside_text_to_cp437(name);
+            command.board_name = name;   // in the locale's encoding: board_name_argument reads it
         } else if (const ExportFormat* format = find_export_format(a)) {
             if (command.format) {
                 error = "give one export format, not " + std::string(command.format->option) + " and " + a;

@@ -37,6 +37,9 @@ std::optional<ViewCommand> parse_view_command(const std::vector<std::string>& ar
 // The text of --help.
 std::string view_usage();
 
+// A count of at least 1, in decimal (--page N, --pages N).
+std::optional<uint64_t> count_of(const std::string& text);
+
 // The viewer's exit codes.
 namespace view_exit {
 inline constexpr int done = 0;
